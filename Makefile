@@ -1,0 +1,24 @@
+# Newcomer entry points: each one installs what is missing, builds, then acts.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test bench clean
+
+setup:
+	bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B $(BUILD_DIR) -G "Unix Makefiles"
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/app/pennix
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+bench: build
+	./$(BUILD_DIR)/bench/pennix_bench
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+// The program's own pictures, bundled so they look the same on every desktop.
+namespace Resources {
+
+QIcon windowIcon();
+// One of "new", "open", "save", "print", "cut", "copy", "paste".
+QIcon toolPicture(const QString &name);
+
+} // namespace Resources

@@ -1,0 +1,35 @@
+#include "ScriptedModalUi.h"
+
+bool ScriptedModalUi::askSaveChanges(QWidget *)
+{
+    ++saveChangesAsked;
+    if (saveChangesAnswers.empty()) {
+        unexpected << QStringLiteral("save changes?");
+        return false;
+    }
+    const bool answer = saveChangesAnswers.front();
+    saveChangesAnswers.pop_front();
+    return answer;
+}
+
+std::optional<FileDialogAnswer> ScriptedModalUi::askFileName(QWidget *, const FileDialogRequest &request)
+{
+    fileRequests << request;
+    if (fileAnswers.empty()) {
+        unexpected << QStringLiteral("file dialog: ") + request.title;
+        return std::nullopt;
+    }
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
+void ScriptedModalUi::showError(QWidget *, const QString &message)
+{
+    errors << message;
+}
+
+void ScriptedModalUi::showMessage(QWidget *, const QString &message)
+{
+    messages << message;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ModalUi.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <deque>
+
+// Answers the program's modal questions from a script and records what was
+// asked, so tests drive the document commands without a display.
+class ScriptedModalUi : public ModalUi {
+public:
+    ScriptedModalUi() { setModalUi(this); }
+    ~ScriptedModalUi() override { setModalUi(nullptr); }
+
+    // Queued answers, taken in order. A question with no answer queued fails
+    // the test (QFAIL is not usable here, so it is recorded in unexpected).
+    std::deque<bool> saveChangesAnswers;
+    std::deque<std::optional<FileDialogAnswer>> fileAnswers;
+
+    int saveChangesAsked = 0;
+    QList<FileDialogRequest> fileRequests;
+    QStringList errors;      // as the error box shows them
+    QStringList messages;
+    QStringList unexpected;  // questions nobody scripted
+
+    bool askSaveChanges(QWidget *parent) override;
+    std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
+    void showError(QWidget *parent, const QString &message) override;
+    void showMessage(QWidget *parent, const QString &message) override;
+
+    // Convenience: a confirmed file dialog with the first filter.
+    void answerFile(const QString &path, int filterIndex = 0) { fileAnswers.push_back(FileDialogAnswer{path, filterIndex}); }
+    void cancelFile() { fileAnswers.push_back(std::nullopt); }
+};

@@ -1,0 +1,41 @@
+#include "TestEnvironment.h"
+
+#include "SettingsLocation.h"
+
+#include <QDir>
+#include <QFile>
+
+TestEnvironment::TestEnvironment() : m_previousDir(QDir::currentPath())
+{
+    QDir root(m_root.path());
+    root.mkpath(QStringLiteral("config"));
+    root.mkpath(QStringLiteral("work"));
+    SettingsLocation::setFolderForTesting(configFolder());
+    QDir::setCurrent(workFolder());
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    QDir::setCurrent(m_previousDir);
+    SettingsLocation::setFolderForTesting(QString());
+}
+
+QString TestEnvironment::settingsFile() const
+{
+    return SettingsLocation::filePath();
+}
+
+QString TestEnvironment::writeFile(const QString &name, const QByteArray &bytes) const
+{
+    const QString path = QDir(workFolder()).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QByteArray TestEnvironment::readFile(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class ScintillaView;
+class QPagedPaintDevice;
+class QMimeData;
+
+// The page editor: one plain-text editing pane that speaks in the program's
+// own terms. Offsets count characters from the start of the text, each line
+// break counting as the two characters CR LF. Every change of the text, by
+// the user or by the program, gives exactly one changed() notification.
+class Editor : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Editor(QWidget *parent = nullptr);
+    ~Editor() override;
+
+    // Installs the accessibility factory that keeps per-edit costs flat on
+    // large pages. Call once before the first Editor is made.
+    static void installAccessibilityBridge();
+
+    // Whole text, with CR LF line breaks.
+    QString text() const;
+    // Replaces the whole text (line breaks normalised to CR LF): one change.
+    void setText(const QString &text);
+    // Length of the text in characters (CR LF counting two).
+    int length() const;
+
+    // Lines: as a text file gives them (no line breaks inside).
+    void loadLines(const QStringList &lines);   // replaces the text: one change
+    QStringList lines() const;
+    void clear();                               // one change (if not empty)
+    void appendLine(const QString &line);       // line plus a line break at the end: one change
+
+    // Number of lines, not counting a last line that is empty; with word
+    // wrap on, display lines.
+    int lineCount() const;
+
+    // Caret and selection.
+    int selStart() const;
+    int selLength() const;
+    void setSelStart(int offset);               // caret there, nothing selected
+    void setSelLength(int length);              // selection from selStart() on
+    void setSelection(int start, int length);
+    QString selectedText() const;
+    bool hasSelection() const;
+
+    // Replaces the selection (or inserts at the caret): one change; the caret
+    // stands after the new text with nothing selected.
+    void replaceSelection(const QString &text);
+
+    // Forward, case-insensitive search from one character after the selection
+    // start (from 0 when the caret is at 0 with nothing selected). A match
+    // becomes the selection, gets the focus and is scrolled into view; true
+    // then. No match changes nothing.
+    bool findNext(const QString &what);
+
+    // The modified flag (kept by the program; every change sets it).
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
+    void setWordWrap(bool on);
+    bool wordWrap() const;
+    void setBackgroundColor(const QColor &color);
+    QColor backgroundColor() const;
+    void setTextColor(const QColor &color);
+    QColor textColor() const;
+    void setTextFont(const QFont &font);
+    QFont textFont() const;
+
+    void cut();
+    void copy();
+    void paste();
+    void selectAll();
+    void undo();
+    void redo();
+
+    // Keys the engine must leave to the menus (their shortcuts).
+    void releaseKeys(const QList<QKeySequence> &keys);
+
+    // Drags offered to the editor: accepted when the predicate says so; a
+    // drop then goes to dropped() instead of into the text.
+    using DragFilter = std::function<bool(const QMimeData *, QObject *source)>;
+    void setDragFilter(DragFilter filter);
+
+Q_SIGNALS:
+    void changed();
+    void dropped(QObject *source);
+
+private:
+    friend class ScintillaView;
+    void noteChange();
+
+    ScintillaView *m_view = nullptr;
+    bool m_modified = false;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// What a file dialog is asked to show.
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;
+    QStringList filters;       // "Label (*.a *.b)" in Qt's notation, in order
+    int filterIndex = 0;       // the filter selected when the dialog opens
+    QString initialName;       // full path or empty
+    QString initialFolder;     // used when initialName is empty
+    QString defaultSuffix;     // without dot; used when the selected filter names none
+    bool fileMustExist = false;
+};
+
+// What the user confirmed in a file dialog.
+struct FileDialogAnswer {
+    QString fileName;          // absolute path as confirmed
+    int filterIndex = 0;
+};
+
+// Every modal question the program asks goes through this interface, so that
+// tests can answer them without a display.
+class ModalUi {
+public:
+    virtual ~ModalUi() = default;
+
+    // The "Your page has been modified" question: true for Yes.
+    virtual bool askSaveChanges(QWidget *parent) = 0;
+    // A file dialog; nothing when the user cancels it.
+    virtual std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The application's error box; the message is shown as given.
+    virtual void showError(QWidget *parent, const QString &message) = 0;
+    // A plain message box with one OK button (a picture that cannot be read).
+    virtual void showMessage(QWidget *parent, const QString &message) = 0;
+};
+
+// The interface in force: the real Qt dialogs unless a test installed its own.
+ModalUi &modalUi();
+// Installs a replacement (nullptr restores the real dialogs). Not owned.
+void setModalUi(ModalUi *ui);
+
+// The text of the modified prompt; "\r" breaks it into two lines.
+inline constexpr char16_t kSaveChangesQuestion[] = u"Your page has been modified.\rSave Changes ?";
