@@ -1,1 +1,40 @@
-// placeholder
+#include "Application.h"
+
+#include "Editor.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+
+TForm1 *Form1 = nullptr;
+TForm2 *Form2 = nullptr;
+TForm3 *Form3 = nullptr;
+TFrmAbout *FrmAbout = nullptr;
+TFrmFont *FrmFont = nullptr;
+TFrmImg *FrmImg = nullptr;
+
+const char16_t Application::kTitle[] = u"Pennix";
+
+void Application::createWindows()
+{
+    Editor::installAccessibilityBridge();
+    Form1 = new TForm1;
+    Form2 = new TForm2(Form1);
+    Form3 = new TForm3(Form1);
+    FrmAbout = new TFrmAbout(Form1);
+    FrmFont = new TFrmFont(Form1);
+    FrmImg = new TFrmImg(Form1);
+}
+
+void Application::destroyWindows()
+{
+    delete Form1;  // owns the secondary windows
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    FrmAbout = nullptr;
+    FrmFont = nullptr;
+    FrmImg = nullptr;
+}

@@ -1,1 +1,336 @@
-// placeholder
+#include "Unit1.h"
+
+#include "Application.h"
+#include "DesignScale.h"
+#include "Editor.h"
+#include "Guard.h"
+#include "IniFile.h"
+#include "Resources.h"
+#include "Shortcuts.h"
+#include "TagFragments.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+#include "WindowSetup.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kCaptionPrefix = QStringLiteral("Pennix 1.0 - ");
+
+QList<FileDialog::Filter> openFilters()
+{
+    return {{QStringLiteral("HTML (*.html, *.htm, *.shtml)"), QStringLiteral("*.htm; *.html;*.shtml")},
+            {QStringLiteral("JavaScript (*.js)"), QStringLiteral("*.js")},
+            {QStringLiteral("Cascading Style Sheets (*.css)"), QStringLiteral("*.css")},
+            {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+}
+
+QList<FileDialog::Filter> saveFilters()
+{
+    return {{QStringLiteral("HTML (*.html, *.htm)"), QStringLiteral("*.html; *.htm")},
+            {QStringLiteral("JavaScript (*.js)"), QStringLiteral("*.js")},
+            {QStringLiteral("Cascading Style Sheets (*.css)"), QStringLiteral("*.css")},
+            {QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")}};
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QMainWindow(parent),
+      OpenDialog1(FileDialogRequest::Mode::Open, QStringLiteral("Open ..."), openFilters(), QStringLiteral(".html")),
+      SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html"))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFont(DesignScale::windowFont());
+    setWindowIcon(Resources::windowIcon());
+    setContextMenuPolicy(Qt::PreventContextMenu);  // the bars are shown and hidden from the View menu only
+
+    buildPanels();
+    buildToolBar();
+    buildMenus();
+    buildStatusBar();
+
+    const DesignScale scale(font());
+    setGeometry(QRect(QPoint(scale(244), scale(188)), scale(QSize(704, 464))));
+
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    runGuarded(this, [this] {
+        BodyBgColor = QStringLiteral("White");
+        BodyTextColor = QStringLiteral("Black");
+        BodyLinkColor = QStringLiteral("Navy");
+        BodyVLinkColor = QStringLiteral("Purple");
+        BodyALinkColor = QStringLiteral("Red");
+        CurrentFile.clear();
+        setCaption();
+        RichEdit1->setModified(false);
+        assignShortcuts();
+        Preferences();
+    });
+}
+
+void TForm1::buildPanels()
+{
+    const DesignScale scale(font());
+
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(scale(3));
+    Splitter1->setChildrenCollapsible(false);
+
+    Panel1 = new QFrame(Splitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setMinimumWidth(1);
+
+    RichEdit1 = new Editor(Splitter1);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setTextFont(font());
+    RichEdit1->setBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
+    connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));
+
+    Splitter1->addWidget(Panel1);
+    Splitter1->addWidget(RichEdit1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({scale(185), scale(704 - 185 - 3)});
+    setCentralWidget(Splitter1);
+}
+
+QToolButton *TForm1::addPictureButton(const QString &name, const QString &picture, const QString &hint,
+                                      std::function<void()> handler)
+{
+    const DesignScale scale(font());
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setIcon(Resources::toolPicture(picture));
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(scale(25), scale(23));
+    connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+QToolButton *TForm1::addTextButton(const QString &name, const QString &text, const QString &hint,
+                                   std::function<void()> handler)
+{
+    const DesignScale scale(font());
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(scale(64), scale(23));
+    connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
+    m_wizardButtons << ToolBar1->addWidget(button);
+    return button;
+}
+
+void TForm1::buildToolBar()
+{
+    const DesignScale scale(font());
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFixedHeight(scale(33));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    auto gap = [this, &scale] {
+        auto *spacer = new QWidget(ToolBar1);
+        spacer->setFixedWidth(scale(14));
+        ToolBar1->addWidget(spacer);
+    };
+
+    SpeedButton1 = addPictureButton(QStringLiteral("SpeedButton1"), QStringLiteral("new"), QStringLiteral("New"), [this] { New(); });
+    SpeedButton2 = addPictureButton(QStringLiteral("SpeedButton2"), QStringLiteral("open"), QStringLiteral("Open"), [this] { Open(); });
+    SpeedButton3 = addPictureButton(QStringLiteral("SpeedButton3"), QStringLiteral("save"), QStringLiteral("Save"), [this] { Save(); });
+    SpeedButton3->setEnabled(false);
+    SpeedButton7 = addPictureButton(QStringLiteral("SpeedButton7"), QStringLiteral("print"), QStringLiteral("Print"), [this] { Print1Click(); });
+    gap();
+    SpeedButton5 = addPictureButton(QStringLiteral("SpeedButton5"), QStringLiteral("cut"), QStringLiteral("Cut"), [this] { SpeedButton5Click(); });
+    SpeedButton4 = addPictureButton(QStringLiteral("SpeedButton4"), QStringLiteral("copy"), QStringLiteral("Copy"), [this] { SpeedButton4Click(); });
+    SpeedButton6 = addPictureButton(QStringLiteral("SpeedButton6"), QStringLiteral("paste"), QStringLiteral("Paste"), [this] { SpeedButton6Click(); });
+    gap();
+    SpeedButtonBody = addTextButton(QStringLiteral("SpeedButtonBody"), QStringLiteral("<BODY>"), QStringLiteral("Body settings"), [this] { SpeedButtonBodyClick(); });
+    SpeedButtonFont = addTextButton(QStringLiteral("SpeedButtonFont"), QStringLiteral("<FONT>"), QStringLiteral("Font settings"), [this] { Font3Click(); });
+    SpeedButtonImg = addTextButton(QStringLiteral("SpeedButtonImg"), QStringLiteral("<IMG>"), QStringLiteral("Image settings"), [this] { SpeedButtonImgClick(); });
+}
+
+QAction *TForm1::addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler)
+{
+    auto *item = menu->addAction(caption);
+    item->setObjectName(name);
+    // Shortcuts belong to the window, so they act wherever the focus is in it.
+    item->setShortcutContext(Qt::WindowShortcut);
+    if (handler)
+        connect(item, &QAction::triggered, this, guarded(this, std::move(handler)));
+    return item;
+}
+
+void TForm1::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    New1 = addItem(file, QStringLiteral("New1"), QStringLiteral("&New"), [this] { New(); });
+    Open1 = addItem(file, QStringLiteral("Open1"), QStringLiteral("&Open"), [this] { Open(); });
+    Save1 = addItem(file, QStringLiteral("Save1"), QStringLiteral("&Save"), [this] { Save(); });
+    Save1->setEnabled(false);
+    SaveAs1 = addItem(file, QStringLiteral("SaveAs1"), QStringLiteral("Save &As ..."), [this] { SaveAs(); });
+    file->addSeparator();
+    Print1 = addItem(file, QStringLiteral("Print1"), QStringLiteral("&Print"), [this] { Print1Click(); });
+    file->addSeparator();
+    Preferences1 = addItem(file, QStringLiteral("Preferences1"), QStringLiteral("Preferen&ces"), [this] { Preferences1Click(); });
+    file->addSeparator();
+    Exit1 = addItem(file, QStringLiteral("Exit1"), QStringLiteral("&Exit"), [this] { Exit1Click(); });
+
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    Cut1 = addItem(edit, QStringLiteral("Cut1"), QStringLiteral("Cut"), [this] { SpeedButton5Click(); });
+    Copy1 = addItem(edit, QStringLiteral("Copy1"), QStringLiteral("Copy"), [this] { SpeedButton4Click(); });
+    Paste1 = addItem(edit, QStringLiteral("Paste1"), QStringLiteral("Paste"), [this] { SpeedButton6Click(); });
+    edit->addSeparator();
+    SelectAll1 = addItem(edit, QStringLiteral("SelectAll1"), QStringLiteral("Select All"), [this] { SelectAll1Click(); });
+
+    QMenu *view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    // Each toggle decides from the check mark as it was before the click;
+    // Qt flips it first, so the flip is undone and left to the toggle.
+    auto toggle = [this](QAction *item, void (TForm1::*handler)()) {
+        return [this, item, handler] {
+            item->setChecked(!item->isChecked());
+            (this->*handler)();
+        };
+    };
+    ToolBar2 = addItem(view, QStringLiteral("ToolBar2"), QStringLiteral("&ToolBar"), {});
+    StatusBar2 = addItem(view, QStringLiteral("StatusBar2"), QStringLiteral("&StatusBar"), {});
+    view->addSeparator();
+    Wizards2 = addItem(view, QStringLiteral("Wizards2"), QStringLiteral("&Wizards"), {});
+    for (auto [item, handler] : {std::pair{ToolBar2, &TForm1::ToolBar2Click}, std::pair{StatusBar2, &TForm1::StatusBar2Click},
+                                 std::pair{Wizards2, &TForm1::Wizards2Click}}) {
+        item->setCheckable(true);
+        item->setChecked(true);
+        connect(item, &QAction::triggered, this, guarded(this, toggle(item, handler)));
+    }
+
+    QMenu *tags = bar->addMenu(QStringLiteral("&Tags"));
+    tags->setObjectName(QStringLiteral("HTML1"));
+    for (const TagFragment &fragment : tagFragments()) {
+        if (fragment.itemName.isEmpty()) {
+            tags->addSeparator();
+            continue;
+        }
+        addItem(tags, fragment.itemName, fragment.caption,
+                [this, text = fragment.text, stepBack = fragment.stepBack] { insertFragment(text, stepBack); });
+    }
+
+    QMenu *wizards = bar->addMenu(QStringLiteral("&Wizards"));
+    wizards->setObjectName(QStringLiteral("Wizards1"));
+    Body1 = addItem(wizards, QStringLiteral("Body1"), QStringLiteral("&Body"), [this] { SpeedButtonBodyClick(); });
+    Font3 = addItem(wizards, QStringLiteral("Font3"), QStringLiteral("&Font"), [this] { Font3Click(); });
+    Image1 = addItem(wizards, QStringLiteral("Image1"), QStringLiteral("&Image"), [this] { SpeedButtonImgClick(); });
+
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    About1 = addItem(help, QStringLiteral("About1"), QStringLiteral("&About"), [this] { About1Click(); });
+}
+
+void TForm1::buildStatusBar()
+{
+    const DesignScale scale(font());
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(scale(19));
+    StatusBar1->setSizeGripEnabled(true);
+    const int widths[3] = {scale(50), scale(70), 0};
+    for (int panel = 0; panel < 3; ++panel) {
+        auto *label = new QLabel(StatusBar1);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        if (widths[panel] > 0)
+            label->setFixedWidth(widths[panel]);
+        StatusBar1->addWidget(label, widths[panel] > 0 ? 0 : 1);
+        statusPanels[panel] = label;
+    }
+    setStatusBar(StatusBar1);
+}
+
+void TForm1::assignShortcuts()
+{
+    QList<QKeySequence> keys;
+    for (const MenuShortcut &shortcut : menuShortcuts()) {
+        const QKeySequence key = keySequenceFromMenuKey(shortcut.value);
+        if (QAction *item = menuItem(shortcut.itemName))
+            item->setShortcut(key);
+        keys << key;
+    }
+    RichEdit1->releaseKeys(keys);
+}
+
+QAction *TForm1::menuItem(const QString &name) const
+{
+    return findChild<QAction *>(name);
+}
+
+void TForm1::setCaption()
+{
+    setWindowTitle(kCaptionPrefix + CurrentFile);
+}
+
+QString TForm1::statusText(int panel) const
+{
+    return statusPanels[panel]->text();
+}
+
+void TForm1::setStatusText(int panel, const QString &text)
+{
+    statusPanels[panel]->setText(text);
+}
+
+void TForm1::SpeedButtonBodyClick()
+{
+    WindowSetup::bringToFront(Form2);
+}
+
+void TForm1::Font3Click()
+{
+    WindowSetup::bringToFront(FrmFont);
+}
+
+void TForm1::SpeedButtonImgClick()
+{
+    WindowSetup::bringToFront(FrmImg);
+}
+
+void TForm1::Preferences1Click()
+{
+    WindowSetup::bringToFront(Form3);
+}
+
+void TForm1::About1Click()
+{
+    WindowSetup::bringToFront(FrmAbout);
+}

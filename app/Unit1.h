@@ -1,1 +1,124 @@
-// placeholder
+#pragma once
+
+#include "FileDialog.h"
+#include "TextFile.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Editor;
+class IniFile;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+// The main window: the page editor with its menus, tool bar, explorer panel
+// and status bar, and the state of the open document.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Document state.
+    QString CurrentFile;
+    QString BodyBgColor;
+    QString BodyTextColor;
+    QString BodyLinkColor;
+    QString BodyVLinkColor;
+    QString BodyALinkColor;
+    std::unique_ptr<::IniFile> IniFile;
+
+    // Controls.
+    Editor *RichEdit1 = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    QLabel *statusPanels[3] = {};
+
+    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton7 = nullptr;
+    QToolButton *SpeedButton5 = nullptr, *SpeedButton4 = nullptr, *SpeedButton6 = nullptr;
+    QToolButton *SpeedButtonBody = nullptr, *SpeedButtonFont = nullptr, *SpeedButtonImg = nullptr;
+
+    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Print1 = nullptr;
+    QAction *Preferences1 = nullptr, *Exit1 = nullptr;
+    QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *SelectAll1 = nullptr;
+    QAction *ToolBar2 = nullptr, *StatusBar2 = nullptr, *Wizards2 = nullptr;
+    QAction *Body1 = nullptr, *Font3 = nullptr, *Image1 = nullptr, *About1 = nullptr;
+
+    FileDialog OpenDialog1;
+    FileDialog SaveDialog1;
+
+    // Start-up and the document (Unit1.cpp, Unit1Documents.cpp).
+    void FormCreate();
+    void RichEdit1Change();
+    void New();
+    void New2();
+    void Open();
+    void Open2();
+    void Save();
+    bool SaveAs();  // true when the page was written
+    void Print1Click();
+    void Exit1Click();
+    // Opens a file named when the program was started, as Open does once the dialog is confirmed.
+    void openFromCommandLine(const QString &path);
+
+    // Settings loader and View toggles (Unit1Settings.cpp).
+    void Preferences();
+    void ToolBar2Click();
+    void StatusBar2Click();
+    void Wizards2Click();
+
+    // Edit and Tags menus (Unit1Tags.cpp).
+    void SpeedButton5Click();
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    void SelectAll1Click();
+    void insertFragment(const QString &text, int stepBack);
+
+    // Secondary windows.
+    void SpeedButtonBodyClick();
+    void Font3Click();
+    void SpeedButtonImgClick();
+    void Preferences1Click();
+    void About1Click();
+
+    // The menu item of a given name ("H11", "Cut1"), for the tables.
+    QAction *menuItem(const QString &name) const;
+    QString statusText(int panel) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildPanels();
+    void assignShortcuts();
+    void setCaption();
+    void setStatusText(int panel, const QString &text);
+    void loadDocument(const QString &path);
+    void writeDocument(const QString &path);
+    void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
+
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler);
+    QToolButton *addPictureButton(const QString &name, const QString &picture, const QString &hint,
+                                  std::function<void()> handler);
+    QToolButton *addTextButton(const QString &name, const QString &text, const QString &hint,
+                               std::function<void()> handler);
+
+    TextFile::Encoding m_encoding = TextFile::Encoding::Utf8;
+    QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
+};

@@ -1,1 +1,31 @@
-// placeholder
+// The Edit and Tags menus.
+#include "Unit1.h"
+
+#include "Editor.h"
+
+void TForm1::SpeedButton5Click()
+{
+    RichEdit1->cut();
+}
+
+void TForm1::SpeedButton4Click()
+{
+    RichEdit1->copy();
+}
+
+void TForm1::SpeedButton6Click()
+{
+    RichEdit1->paste();
+}
+
+void TForm1::SelectAll1Click()
+{
+    RichEdit1->selectAll();
+}
+
+void TForm1::insertFragment(const QString &text, int stepBack)
+{
+    RichEdit1->replaceSelection(text);
+    if (stepBack > 0)
+        RichEdit1->setSelStart(RichEdit1->selStart() - stepBack);
+}

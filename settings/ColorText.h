@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QString>
-#include <QtTypes>
+#include <QtGlobal>
 
 // Colour identifier text: how a colour is written in the settings file.
 // A colour value is 32 bits: $00BBGGRR for a plain colour, $80000000 + n for

@@ -1,1 +1,71 @@
-// placeholder
+#include "FileDialog.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QStringList patternList(const QString &patterns)
+{
+    QStringList list;
+    for (const QString &pattern : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = pattern.trimmed();
+        if (!trimmed.isEmpty())
+            list << trimmed;
+    }
+    return list;
+}
+
+} // namespace
+
+FileDialog::FileDialog(FileDialogRequest::Mode mode, QString title, QList<Filter> filters, QString defaultExtension)
+    : m_mode(mode), m_title(std::move(title)), m_filters(std::move(filters)), m_defaultExtension(std::move(defaultExtension))
+{
+}
+
+QString FileDialog::extensionFor(int filterIndex) const
+{
+    if (filterIndex < 0 || filterIndex >= m_filters.size())
+        return m_defaultExtension;
+    const QStringList patterns = patternList(m_filters.at(filterIndex).patterns);
+    if (patterns.size() == 1 && patterns.constFirst().startsWith(QLatin1String("*."))) {
+        const QString extension = patterns.constFirst().mid(1);
+        if (!extension.contains(QLatin1Char('*')) && !extension.contains(QLatin1Char('?')))
+            return extension;
+    }
+    return m_defaultExtension;
+}
+
+QString FileDialog::completedName(const QString &name, int filterIndex) const
+{
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty() || QFileInfo(name).isDir())
+        return name;
+    return name + extensionFor(filterIndex);
+}
+
+FileDialogRequest FileDialog::request() const
+{
+    FileDialogRequest request;
+    request.mode = m_mode;
+    request.title = m_title;
+    for (int i = 0; i < m_filters.size(); ++i) {
+        const Filter &filter = m_filters.at(i);
+        // The label is shown as written; Qt reads the patterns from the last parentheses.
+        request.filters << filter.label + QStringLiteral(" (") + patternList(filter.patterns).join(QLatin1Char(' ')) + QLatin1Char(')');
+        request.suffixes << extensionFor(i).mid(1);
+    }
+    request.filterIndex = m_filterIndex;
+    request.initialName = m_fileName;
+    request.initialFolder = m_initialFolder;
+    request.fileMustExist = m_fileMustExist;
+    return request;
+}
+
+bool FileDialog::execute(QWidget *parent)
+{
+    const auto answer = modalUi().askFileName(parent, request());
+    if (!answer || answer->fileName.isEmpty())
+        return false;
+    m_filterIndex = answer->filterIndex;
+    m_fileName = completedName(QFileInfo(answer->fileName).absoluteFilePath(), answer->filterIndex);
+    return true;
+}

@@ -1,1 +1,18 @@
-// placeholder
+#include "ModalUi.h"
+
+#include "QtModalUi.h"
+
+namespace {
+ModalUi *installed = nullptr;
+}
+
+ModalUi &modalUi()
+{
+    static QtModalUi real;
+    return installed ? *installed : real;
+}
+
+void setModalUi(ModalUi *ui)
+{
+    installed = ui;
+}

@@ -16,7 +16,7 @@ struct FileDialogRequest {
     int filterIndex = 0;       // the filter selected when the dialog opens
     QString initialName;       // full path or empty
     QString initialFolder;     // used when initialName is empty
-    QString defaultSuffix;     // without dot; used when the selected filter names none
+    QStringList suffixes;      // per filter, without dot: what a name typed without one gets
     bool fileMustExist = false;
 };
 

@@ -1,1 +1,77 @@
-// placeholder
+#include "QtModalUi.h"
+
+#include "ErrorBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+QString displayLines(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool QtModalUi::askSaveChanges(QWidget *parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                    displayLines(QString::fromUtf16(kSaveChangesQuestion)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<FileDialogAnswer> QtModalUi::askFileName(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.title);
+    // Qt's own dialog everywhere: the same behaviour (extensions, overwrite
+    // question) on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontResolveSymlinks);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const bool save = request.mode == FileDialogRequest::Mode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save || !request.fileMustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.filters);
+
+    auto suffixFor = [&request](int index) {
+        return index >= 0 && index < request.suffixes.size() ? request.suffixes.at(index) : QString();
+    };
+    const int initialFilter = qBound(0, request.filterIndex, qMax(0, int(request.filters.size()) - 1));
+    if (!request.filters.isEmpty())
+        dialog.selectNameFilter(request.filters.at(initialFilter));
+    dialog.setDefaultSuffix(suffixFor(initialFilter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        dialog.setDefaultSuffix(suffixFor(int(request.filters.indexOf(filter))));
+    });
+
+    if (!request.initialName.isEmpty()) {
+        const QFileInfo info(request.initialName);
+        dialog.setDirectory(info.absolutePath());
+        dialog.selectFile(info.fileName());
+    } else if (!request.initialFolder.isEmpty()) {
+        dialog.setDirectory(request.initialFolder);
+    }
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return FileDialogAnswer{dialog.selectedFiles().constFirst(),
+                            int(qMax(qsizetype(0), request.filters.indexOf(dialog.selectedNameFilter())))};
+}
+
+void QtModalUi::showError(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Pennix"), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void QtModalUi::showMessage(QWidget *parent, const QString &message)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pennix"), message, QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,1 +1,12 @@
-// placeholder
+#pragma once
+
+#include "ModalUi.h"
+
+// The modal questions as real Qt dialogs.
+class QtModalUi : public ModalUi {
+public:
+    bool askSaveChanges(QWidget *parent) override;
+    std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
+    void showError(QWidget *parent, const QString &message) override;
+    void showMessage(QWidget *parent, const QString &message) override;
+};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,16 @@ struct Document {
 // Decoding and encoding of whole files' bytes.
 Document decode(const QByteArray &bytes);
 QByteArray encode(const QStringList &lines, Encoding encoding);
+// The encoding encode() and write() really use: Windows-1252 lines holding a
+// character that code page lacks are written as UTF-8 instead, whole file,
+// so nothing typed is lost (the file reads back as the same text).
+Encoding encodingFor(const QStringList &lines, Encoding wanted);
+// Strict UTF-8: no overlong forms, surrogates, or values past U+10FFFF.
+bool isValidUtf8(QByteArrayView bytes);
+// Windows-1252, the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as U+0081 etc.
+QString fromWindows1252(QByteArrayView bytes);
+// Valid UTF-8 as UTF-8, anything else as Windows-1252.
+QString decodeText(QByteArrayView bytes);
 // Text with CR LF breaks between lines and after the last one.
 QString join(const QStringList &lines);
 // A text split at CR LF, CR or LF; a break at the end gives no extra line.

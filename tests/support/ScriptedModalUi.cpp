@@ -19,8 +19,11 @@ std::optional<FileDialogAnswer> ScriptedModalUi::askFileName(QWidget *, const Fi
         unexpected << QStringLiteral("file dialog: ") + request.title;
         return std::nullopt;
     }
-    auto answer = fileAnswers.front();
+    const bool confirmed = fileAnswers.front().has_value();
+    const FileDialogAnswer answer = fileAnswers.front().value_or(FileDialogAnswer{});
     fileAnswers.pop_front();
+    if (!confirmed)
+        return std::nullopt;
     return answer;
 }
 

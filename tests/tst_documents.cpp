@@ -1,0 +1,440 @@
+// The open document: New, Open, Save, Save As, Exit, the close check and the
+// status bar that follows them.
+#include "MainWindowFixture.h"
+
+#include "Editor.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kSkeleton = QByteArrayLiteral(
+    "<HTML>\r\n<HEAD>\r\n       <TITLE>  </TITLE>\r\n</HEAD>\r\n\r\n"
+    "<BODY BGCOLOR=\"White\" TEXT=\"Black\" LINK=\"Blue\" VLINK=\"Purple\" ALINK=\"Red\">\r\n"
+    "\r\n\r\n</BODY>\r\n</HTML>\r\n");
+
+void typeInto(TForm1 &window, const QString &text)
+{
+    window.RichEdit1->replaceSelection(text);
+}
+
+bool isRunningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+} // namespace
+
+class TestDocuments : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newOnCleanPage();
+    void newOnModifiedPage_data();
+    void newOnModifiedPage();
+    void openThenCancel();
+    void openReplacesText();
+    void openMissingFileChangesNothing();
+    void lineBreaksNormalisedOnSave_data();
+    void lineBreaksNormalisedOnSave();
+    void saveRightAfterStartUpAsksForName();
+    void saveOfOpenedFileWritesAtOnce();
+    void saveAsFailureKeepsState_data();
+    void saveAsFailureKeepsState();
+    void saveRefusesReadOnlyFile();
+    void saveThroughSymlinkKeepsLink();
+    void exitWithNoAsksTwice();
+    void closeWithYesAndCancelledSaveKeepsWindow();
+    void closeWithYesAndSavedPageCloses();
+    void closeWithNoDiscards();
+    void changeHandlerFollowsEveryChange();
+    void typedNameGetsFilterExtension_data();
+    void typedNameGetsFilterExtension();
+    void dialogsRememberNameAndFilter();
+    void windows1252PageSavedByteForByte();
+};
+
+void TestDocuments::newOnCleanPage()
+{
+    MainWindowFixture f;
+    f.window->New();
+
+    QCOMPARE(f.ui.saveChangesAsked, 0);
+    QCOMPARE(f.window->RichEdit1->text().toUtf8(), kSkeleton);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - Untitled"));
+    QCOMPARE(f.window->CurrentFile, QStringLiteral("Untitled"));
+    QCOMPARE(f.window->statusText(1), QString());
+    QCOMPARE(f.window->statusText(2), QStringLiteral("Untitled"));
+    QVERIFY(f.window->statusText(0).startsWith(QStringLiteral("10:")));
+    QVERIFY(f.window->Save1->isEnabled());
+    QVERIFY(f.window->SpeedButton3->isEnabled());
+    QVERIFY(!f.window->RichEdit1->isModified());
+    // Between the two spaces of "<TITLE>  </TITLE>" on line 3.
+    const int titleLine = int(QByteArray("<HTML>\r\n<HEAD>\r\n       ").size());
+    QCOMPARE(f.window->RichEdit1->selStart(), titleLine + 8);
+    QCOMPARE(f.window->RichEdit1->selLength(), 0);
+    QCOMPARE(f.window->BodyLinkColor, QStringLiteral("Blue"));
+}
+
+void TestDocuments::newOnModifiedPage_data()
+{
+    QTest::addColumn<bool>("answerYes");
+    QTest::newRow("yes saves and makes no new page") << true;
+    QTest::newRow("no discards the changes") << false;
+}
+
+void TestDocuments::newOnModifiedPage()
+{
+    QFETCH(bool, answerYes);
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("my page"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("saved.html"));
+    f.ui.saveChangesAnswers.push_back(answerYes);
+    if (answerYes)
+        f.ui.answerFile(target);
+
+    f.window->New();
+
+    QCOMPARE(f.ui.saveChangesAsked, 1);
+    QVERIFY(f.ui.unexpected.isEmpty());
+    if (answerYes) {
+        QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("my page\r\n"));
+        QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("my page"));
+        QCOMPARE(f.window->CurrentFile, target);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + target);
+        QVERIFY(!f.window->RichEdit1->isModified());
+    } else {
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(f.window->RichEdit1->text().toUtf8(), kSkeleton);
+    }
+}
+
+void TestDocuments::openThenCancel()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("a.htm"), "first\r\n");
+    f.ui.answerFile(path);
+    f.window->Open();
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("first\r\n"));
+
+    f.ui.cancelFile();
+    f.window->Open();
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("first\r\n"));
+    QCOMPARE(f.window->CurrentFile, path);
+    QCOMPARE(f.ui.fileRequests.size(), 2);
+    // The dialog opens again with the name confirmed last.
+    QCOMPARE(f.ui.fileRequests.at(1).initialName, path);
+}
+
+void TestDocuments::openReplacesText()
+{
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("old"));
+    const QString path = f.environment.writeFile(QStringLiteral("b.html"), "line one\nline two\n");
+    f.ui.saveChangesAnswers.push_back(false);
+    f.ui.answerFile(path);
+
+    f.window->Open();
+
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("line one\r\nline two\r\n"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
+    QCOMPARE(f.window->statusText(1), QString());
+    QCOMPARE(f.window->statusText(2), path);
+    QCOMPARE(f.window->RichEdit1->selStart(), 0);
+    QCOMPARE(f.window->RichEdit1->selLength(), 0);
+    QVERIFY(!f.window->RichEdit1->isModified());
+    QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Open ..."));
+}
+
+void TestDocuments::openMissingFileChangesNothing()
+{
+    MainWindowFixture f;
+    f.window->New();
+    typeInto(*f.window, QStringLiteral("kept"));
+    const QString before = f.window->RichEdit1->text();
+    const QString missing = QDir(f.environment.workFolder()).filePath(QStringLiteral("gone.htm"));
+    f.ui.saveChangesAnswers.push_back(false);
+    f.ui.answerFile(missing);
+
+    QAction *open = f.window->Open1;
+    open->trigger();
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot open file ") + missing + QLatin1Char('.')});
+    QCOMPARE(f.window->RichEdit1->text(), before);
+    QCOMPARE(f.window->CurrentFile, QStringLiteral("Untitled"));
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QVERIFY(f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::lineBreaksNormalisedOnSave_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("LF only") << QByteArray("a\nb\nc\n") << QByteArray("a\r\nb\r\nc\r\n") << 3;
+    QTest::newRow("CR only") << QByteArray("a\rb\rc") << QByteArray("a\r\nb\r\nc\r\n") << 3;
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << 4;
+}
+
+void TestDocuments::lineBreaksNormalisedOnSave()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saved);
+    QFETCH(int, lines);
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.htm"), bytes);
+    f.ui.answerFile(path);
+    f.window->Open();
+    QCOMPARE(f.window->RichEdit1->lines().size(), lines);
+
+    f.window->Save();
+
+    QCOMPARE(f.environment.readFile(path), saved);
+    QCOMPARE(f.ui.fileRequests.size(), 1);  // Save of a file page asks nothing
+}
+
+void TestDocuments::saveRightAfterStartUpAsksForName()
+{
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("x"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("first.html"));
+    f.ui.answerFile(target);
+
+    f.window->Save1->trigger();
+
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Save As ..."));
+    QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("x\r\n"));
+    QCOMPARE(f.window->statusText(2), target);
+}
+
+void TestDocuments::saveOfOpenedFileWritesAtOnce()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("c.htm"), "one\r\n");
+    f.ui.answerFile(path);
+    f.window->Open();
+    f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
+    typeInto(*f.window, QStringLiteral("two"));
+    const QString caption = f.window->windowTitle();
+
+    f.window->SpeedButton3->click();
+
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("one\r\ntwo\r\n"));
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QCOMPARE(f.window->windowTitle(), caption);
+    QCOMPARE(f.window->statusText(1), QString());
+    QVERIFY(!f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::saveAsFailureKeepsState_data()
+{
+    QTest::addColumn<QString>("relativeTarget");
+    QTest::newRow("folder that does not exist") << QStringLiteral("no/such/folder/page.html");
+    QTest::newRow("path through a regular file") << QStringLiteral("plain.txt/page.html");
+}
+
+void TestDocuments::saveAsFailureKeepsState()
+{
+    QFETCH(QString, relativeTarget);
+    MainWindowFixture f;
+    f.environment.writeFile(QStringLiteral("plain.txt"), "not a folder");
+    const QString old = f.environment.writeFile(QStringLiteral("old.html"), "old bytes\r\n");
+    f.ui.answerFile(old);
+    f.window->Open();
+    typeInto(*f.window, QStringLiteral("new "));
+    const QString target = QDir(f.environment.workFolder()).filePath(relativeTarget);
+    f.ui.answerFile(target);
+
+    f.window->SaveAs1->trigger();
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + target + QLatin1Char('.')});
+    QCOMPARE(f.window->CurrentFile, old);
+    QVERIFY(f.window->RichEdit1->isModified());
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.environment.readFile(old), QByteArrayLiteral("old bytes\r\n"));
+}
+
+void TestDocuments::saveRefusesReadOnlyFile()
+{
+    if (isRunningAsRoot())
+        QSKIP("root may write any file");
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("ro.html"), "original\r\n");
+    f.ui.answerFile(path);
+    f.window->Open();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+    typeInto(*f.window, QStringLiteral("changed "));
+
+    f.window->Save();
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + path + QLatin1Char('.')});
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("original\r\n"));
+    QVERIFY(f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::saveThroughSymlinkKeepsLink()
+{
+    MainWindowFixture f;
+    const QString target = f.environment.writeFile(QStringLiteral("real.html"), "before\r\n");
+    const QString link = QDir(f.environment.workFolder()).filePath(QStringLiteral("link.html"));
+    QVERIFY(QFile::link(target, link));
+    f.ui.answerFile(link);
+    f.window->Open();
+    f.window->RichEdit1->selectAll();
+    typeInto(*f.window, QStringLiteral("after"));
+
+    f.window->Save();
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("after\r\n"));
+}
+
+void TestDocuments::exitWithNoAsksTwice()
+{
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("unsaved"));
+    f.ui.saveChangesAnswers = {false, false};
+
+    f.window->Exit1->trigger();
+
+    QCOMPARE(f.ui.saveChangesAsked, 2);
+    QVERIFY(!f.window->isVisible());
+    QVERIFY(f.ui.fileRequests.isEmpty());
+}
+
+void TestDocuments::closeWithYesAndCancelledSaveKeepsWindow()
+{
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("precious"));
+    f.ui.saveChangesAnswers.push_back(true);
+    f.ui.cancelFile();
+
+    QVERIFY(!f.window->close());
+
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("precious"));
+    QVERIFY(f.window->RichEdit1->isModified());
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+}
+
+void TestDocuments::closeWithYesAndSavedPageCloses()
+{
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("kept"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("closing.html"));
+    f.ui.saveChangesAnswers.push_back(true);
+    f.ui.answerFile(target);
+
+    QVERIFY(f.window->close());
+
+    QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("kept\r\n"));
+}
+
+void TestDocuments::closeWithNoDiscards()
+{
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("dropped"));
+    f.ui.saveChangesAnswers.push_back(false);
+
+    QVERIFY(f.window->close());
+    QCOMPARE(f.ui.saveChangesAsked, 1);
+    QVERIFY(f.ui.fileRequests.isEmpty());
+}
+
+void TestDocuments::changeHandlerFollowsEveryChange()
+{
+    MainWindowFixture f;
+    QVERIFY(!f.window->Save1->isEnabled());
+    QVERIFY(!f.window->SpeedButton3->isEnabled());
+
+    typeInto(*f.window, QStringLiteral("ab\r\ncd"));
+
+    QVERIFY(f.window->Save1->isEnabled());
+    QVERIFY(f.window->SpeedButton3->isEnabled());
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.window->statusText(0), QStringLiteral("2:6"));
+
+    // A caret move alone does not update the panel.
+    f.window->RichEdit1->setSelStart(0);
+    QCOMPARE(f.window->statusText(0), QStringLiteral("2:6"));
+}
+
+void TestDocuments::typedNameGetsFilterExtension_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("HTML") << 0 << QStringLiteral("page") << QStringLiteral("page.html");
+    QTest::newRow("JavaScript") << 1 << QStringLiteral("script") << QStringLiteral("script.js");
+    QTest::newRow("style sheet") << 2 << QStringLiteral("look") << QStringLiteral("look.css");
+    QTest::newRow("all files") << 3 << QStringLiteral("other") << QStringLiteral("other.html");
+    QTest::newRow("extension typed") << 1 << QStringLiteral("page.htm") << QStringLiteral("page.htm");
+}
+
+void TestDocuments::typedNameGetsFilterExtension()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("text"));
+    const QDir work(f.environment.workFolder());
+    f.ui.answerFile(work.filePath(typed), filter);
+
+    QVERIFY(f.window->SaveAs());
+
+    QCOMPARE(f.window->CurrentFile, work.filePath(saved));
+    QVERIFY(QFile::exists(work.filePath(saved)));
+}
+
+void TestDocuments::dialogsRememberNameAndFilter()
+{
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("text"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("s.css"));
+    f.ui.answerFile(target, 2);
+    QVERIFY(f.window->SaveAs());
+    f.ui.cancelFile();
+    QVERIFY(!f.window->SaveAs());
+
+    const FileDialogRequest first = f.ui.fileRequests.at(0);
+    QCOMPARE(first.filterIndex, 0);
+    QCOMPARE(first.filters.size(), 4);
+    QVERIFY(first.filters.at(0).startsWith(QStringLiteral("HTML (*.html, *.htm)")));
+    QVERIFY(first.filters.at(3).startsWith(QStringLiteral("All Files (*.*)")));
+    const FileDialogRequest second = f.ui.fileRequests.at(1);
+    QCOMPARE(second.filterIndex, 2);
+    QCOMPARE(second.initialName, target);
+    QCOMPARE(second.mode, FileDialogRequest::Mode::Save);
+}
+
+void TestDocuments::windows1252PageSavedByteForByte()
+{
+    MainWindowFixture f;
+    const QByteArray bytes("caf\xE9 \x80 \x81\x8D\x8F\x90\x9D\r\n", 17);
+    const QString path = f.environment.writeFile(QStringLiteral("w.htm"), bytes);
+    f.ui.answerFile(path);
+    f.window->Open();
+    QCOMPARE(f.window->RichEdit1->text().left(4), QStringLiteral("caf\u00E9"));
+
+    f.window->Save();
+
+    QCOMPARE(f.environment.readFile(path), bytes);
+}
+
+QTEST_MAIN(TestDocuments)
+#include "tst_documents.moc"

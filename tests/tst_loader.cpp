@@ -1,0 +1,309 @@
+// The settings loader at start-up, the View toggles and the first-run text.
+#include "MainWindowFixture.h"
+
+#include "Editor.h"
+#include "SettingsLocation.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QByteArray desktop(const QByteArray &lines)
+{
+    return QByteArrayLiteral("[Desktop]\r\nNew=No\r\n") + lines;
+}
+
+} // namespace
+
+class TestLoader : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstStartWithFirstRunText();
+    void firstStartWithoutFirstRunText();
+    void emptyFirstRunTextChangesNothing();
+    void markerSkipsFirstRunText_data();
+    void markerSkipsFirstRunText();
+    void barsFromSettings_data();
+    void barsFromSettings();
+    void colorsFromSettings_data();
+    void colorsFromSettings();
+    void badBackgroundStopsLoader();
+    void wordWrapFromSettings();
+    void toggleToolBarTwice();
+    void toggleWizardsThroughMenu();
+    void hiddenToolBarKeepsWizardsSetting();
+    void unwritableSettingsReportedOnChange();
+    void unwritableSettingsStopToggle();
+    void loaderAgainKeepsShownBars();
+};
+
+void TestLoader::firstStartWithFirstRunText()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    environment.writeFile(QStringLiteral("pennix.txt"), "Welcome\nto Pennix\n");
+
+    TForm1 window;
+
+    QVERIFY(ui.errors.isEmpty());
+    QCOMPARE(window.RichEdit1->text(), QStringLiteral("Welcome\r\nto Pennix\r\n"));
+    QVERIFY(window.RichEdit1->isModified());
+    QVERIFY(window.Save1->isEnabled());
+    QCOMPARE(window.statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
+    QVERIFY(!window.RichEdit1->wordWrap());
+    QVERIFY(window.ToolBar2->isChecked() && window.StatusBar2->isChecked() && window.Wizards2->isChecked());
+    QVERIFY(!window.ToolBar1->isHidden());
+    QVERIFY(!window.StatusBar1->isHidden());
+    QCOMPARE(window.RichEdit1->backgroundColor(), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(window.RichEdit1->textColor(), QColor(0, 0, 0));
+    QCOMPARE(environment.readFile(environment.settingsFile()), QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"));
+}
+
+void TestLoader::firstStartWithoutFirstRunText()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+
+    TForm1 window;
+
+    QCOMPARE(ui.errors, QStringList{QStringLiteral("Cannot open file pennix.txt.")});
+    QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
+    QVERIFY(!window.Save1->isEnabled());
+    QVERIFY(!window.SpeedButton3->isEnabled());
+    QVERIFY(window.ToolBar2->isChecked() && window.StatusBar2->isChecked() && window.Wizards2->isChecked());
+    QVERIFY(!QFile::exists(environment.settingsFile()));
+}
+
+void TestLoader::emptyFirstRunTextChangesNothing()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    environment.writeFile(QStringLiteral("pennix.txt"), QByteArray());
+
+    TForm1 window;
+
+    QVERIFY(ui.errors.isEmpty());
+    QVERIFY(!window.RichEdit1->isModified());
+    QVERIFY(!window.Save1->isEnabled());
+    QVERIFY(!QFile::exists(environment.settingsFile()));
+}
+
+void TestLoader::markerSkipsFirstRunText_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("No") << QByteArray("[Desktop]\r\nNew=No\r\n") << false;
+    QTest::newRow("any text") << QByteArray("[desktop]\r\nnew=later\r\n") << false;
+    QTest::newRow("empty value") << QByteArray("[Desktop]\r\nNew=\r\n") << true;
+    QTest::newRow("missing") << QByteArray("[Desktop]\r\nToolbar=1\r\n") << true;
+}
+
+void TestLoader::markerSkipsFirstRunText()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, loaded);
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    environment.writeFile(QStringLiteral("pennix.txt"), "hello\r\n");
+    QDir().mkpath(environment.configFolder());
+    QFile file(environment.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(settings);
+    file.close();
+
+    TForm1 window;
+
+    QCOMPARE(window.RichEdit1->text(), loaded ? QStringLiteral("hello\r\n") : QString());
+}
+
+void TestLoader::barsFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("a word") << QByteArray("hidden") << true;
+    QTest::newRow("empty") << QByteArray("") << true;
+    QTest::newRow("0x0") << QByteArray("0x0") << false;
+    QTest::newRow("0x10") << QByteArray("0x10") << true;
+}
+
+void TestLoader::barsFromSettings()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, shown);
+    MainWindowFixture f(desktop("Toolbar=" + value + "\r\nStatusbar=" + value + "\r\nWizards=" + value + "\r\n"));
+    TForm1 &window = *f.window;
+    window.show();
+
+    QCOMPARE(window.ToolBar1->isVisible(), shown);
+    QCOMPARE(window.ToolBar2->isChecked(), shown);
+    QCOMPARE(window.StatusBar1->isVisible(), shown);
+    QCOMPARE(window.StatusBar2->isChecked(), shown);
+    QCOMPARE(window.Wizards2->isChecked(), shown);
+    window.ToolBar1->show();
+    QCOMPARE(window.SpeedButtonBody->isVisible(), shown);
+    QCOMPARE(window.SpeedButtonFont->isVisible(), shown);
+    QCOMPARE(window.SpeedButtonImg->isVisible(), shown);
+    QVERIFY(window.SpeedButton1->isVisible());
+}
+
+void TestLoader::colorsFromSettings_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("defaults") << QByteArray() << QColor(0xC0, 0xC0, 0xC0) << QColor(0, 0, 0);
+    QTest::newRow("names in any case") << QByteArray("Background=CLSILVER\r\nFontColor=clred\r\n")
+                                       << QColor(0xC0, 0xC0, 0xC0) << QColor(0xFF, 0, 0);
+    QTest::newRow("hexadecimal") << QByteArray("Background=$00FF0000\r\n") << QColor(0, 0, 0xFF) << QColor(0, 0, 0);
+    QTest::newRow("decimal") << QByteArray("Background=16711680\r\nFontcolor=$0000FF00\r\n") << QColor(0, 0, 0xFF)
+                             << QColor(0, 0xFF, 0);
+    QTest::newRow("navy and white") << QByteArray("Background=clNavy\r\nFontColor=clWhite\r\n") << QColor(0, 0, 0x80)
+                                    << QColor(0xFF, 0xFF, 0xFF);
+}
+
+void TestLoader::colorsFromSettings()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    MainWindowFixture f(desktop(lines));
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(f.window->RichEdit1->backgroundColor(), background);
+    QCOMPARE(f.window->RichEdit1->textColor(), text);
+}
+
+void TestLoader::badBackgroundStopsLoader()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    environment.writeFile(QStringLiteral("pennix.txt"), "first run\r\n");
+    QDir().mkpath(environment.configFolder());
+    QFile file(environment.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop]\r\nToolbar=0\r\nBackground=silver\r\nFontColor=clRed\r\n");
+    file.close();
+
+    TForm1 window;
+
+    QCOMPARE(ui.errors, QStringList{QStringLiteral("'silver' is not a valid integer value.")});
+    QVERIFY(!window.ToolBar2->isChecked());                          // done before the bad value
+    QVERIFY(window.RichEdit1->textColor() != QColor(0xFF, 0, 0));     // not reached
+    QCOMPARE(window.RichEdit1->text(), QString());                   // not reached
+    QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
+}
+
+void TestLoader::wordWrapFromSettings()
+{
+    MainWindowFixture f(desktop("WordWrap=1\r\n"));
+    QVERIFY(f.window->RichEdit1->wordWrap());
+}
+
+void TestLoader::toggleToolBarTwice()
+{
+    MainWindowFixture f;
+    f.window->show();
+
+    f.window->ToolBar2->trigger();
+    QVERIFY(!f.window->ToolBar1->isVisible());
+    QVERIFY(!f.window->ToolBar2->isChecked());
+    QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Toolbar=0"));
+
+    f.window->ToolBar2->trigger();
+    QVERIFY(f.window->ToolBar1->isVisible());
+    QVERIFY(f.window->ToolBar2->isChecked());
+    QCOMPARE(f.environment.readFile(f.environment.settingsFile()), QByteArrayLiteral("[Desktop]\r\nNew=No\r\nToolbar=1\r\n"));
+}
+
+void TestLoader::toggleWizardsThroughMenu()
+{
+    MainWindowFixture f;
+    f.window->show();
+
+    f.window->Wizards2->trigger();
+
+    QVERIFY(!f.window->SpeedButtonBody->isVisible());
+    QVERIFY(!f.window->SpeedButtonFont->isVisible());
+    QVERIFY(!f.window->SpeedButtonImg->isVisible());
+    QVERIFY(f.window->SpeedButton7->isVisible());
+    QVERIFY(f.window->Body1->isEnabled() && f.window->Body1->isVisible());  // the menu stays
+    QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Wizards=0"));
+
+    f.window->StatusBar2->trigger();
+    QVERIFY(!f.window->StatusBar1->isVisible());
+    QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Statusbar=0"));
+}
+
+void TestLoader::hiddenToolBarKeepsWizardsSetting()
+{
+    MainWindowFixture f;
+    f.window->show();
+    f.window->Wizards2Click();
+    f.window->ToolBar2Click();
+    f.window->ToolBar2Click();
+
+    QVERIFY(f.window->ToolBar1->isVisible());
+    QVERIFY(!f.window->SpeedButtonBody->isVisible());
+    QVERIFY(f.window->SpeedButton1->isVisible());
+}
+
+void TestLoader::unwritableSettingsReportedOnChange()
+{
+    MainWindowFixture f;
+    const QString blocked = f.environment.writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    SettingsLocation::setFolderForTesting(blocked);
+    f.window = std::make_unique<TForm1>();
+    f.ui.errors.clear();
+
+    f.window->RichEdit1->replaceSelection(QStringLiteral("typed"));
+
+    const QString settings = QDir(blocked).filePath(QStringLiteral("pennix.ini"));
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to ") + settings + QLatin1Char('.')});
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QVERIFY(f.window->Save1->isEnabled());
+    QVERIFY(f.window->RichEdit1->isModified());
+}
+
+void TestLoader::unwritableSettingsStopToggle()
+{
+    MainWindowFixture f;
+    const QString blocked = f.environment.writeFile(QStringLiteral("blocker"), "a file, not a folder");
+    SettingsLocation::setFolderForTesting(blocked);
+    f.window = std::make_unique<TForm1>();
+    f.window->show();
+    f.ui.errors.clear();
+
+    f.window->ToolBar2->trigger();
+
+    QCOMPARE(f.ui.errors.size(), 1);
+    QVERIFY(f.ui.errors.constFirst().startsWith(QStringLiteral("Unable to write to ")));
+    QVERIFY(f.window->ToolBar2->isChecked());
+    QVERIFY(f.window->ToolBar1->isVisible());
+}
+
+void TestLoader::loaderAgainKeepsShownBars()
+{
+    MainWindowFixture f(desktop("Statusbar=0\r\n"));
+    f.window->show();
+    f.window->ToolBar2Click();  // hidden, "Toolbar" written as 0
+    f.window->ToolBar2Click();  // shown, "Toolbar" written as 1
+    f.window->StatusBar2Click();  // shown, "Statusbar" written as 1
+
+    f.window->Preferences();
+
+    QVERIFY(f.window->ToolBar1->isVisible());
+    QVERIFY(f.window->StatusBar1->isVisible());
+}
+
+QTEST_MAIN(TestLoader)
+#include "tst_loader.moc"

@@ -1,0 +1,199 @@
+// Start-up and the main window: windows, menus, tool bar, status bar.
+#include "MainWindowFixture.h"
+
+#include "Application.h"
+#include "Editor.h"
+#include "ScriptedModalUi.h"
+#include "TestEnvironment.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit5.h"
+#include "Unit7.h"
+#include "Unit8.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUpState();
+    void menus_data();
+    void menus();
+    void toolBar();
+    void statusPanels();
+    void secondaryWindowsCreatedHidden();
+    void showingAgainBringsToFront_data();
+    void showingAgainBringsToFront();
+    void resizeGivesSpaceToEditor();
+};
+
+void TestMainWindow::startUpState()
+{
+    MainWindowFixture f;
+    TForm1 &window = *f.window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
+    QVERIFY(!window.Save1->isEnabled());
+    QVERIFY(!window.SpeedButton3->isEnabled());
+    QVERIFY(window.ToolBar2->isChecked());
+    QVERIFY(window.StatusBar2->isChecked());
+    QVERIFY(window.Wizards2->isChecked());
+    QCOMPARE(window.CurrentFile, QString());
+    QCOMPARE(window.BodyBgColor, QStringLiteral("White"));
+    QCOMPARE(window.BodyTextColor, QStringLiteral("Black"));
+    QCOMPARE(window.BodyLinkColor, QStringLiteral("Navy"));
+    QCOMPARE(window.BodyVLinkColor, QStringLiteral("Purple"));
+    QCOMPARE(window.BodyALinkColor, QStringLiteral("Red"));
+    QVERIFY(!window.RichEdit1->isModified());
+    QCOMPARE(window.RichEdit1->backgroundColor(), QColor(0xC0, 0xC0, 0xC0));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(f.ui.errors.isEmpty());
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");  // "-" for a separator
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&New", "&Open", "&Save", "Save &As ...", "-", "&Print", "-", "Preferen&ces", "-", "&Exit"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"Cut", "Copy", "Paste", "-", "Select All"};
+    QTest::newRow("View") << "&View" << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards"};
+    QTest::newRow("Tags") << "&Tags"
+                          << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",
+                                         "Non-breaking Space", "Paragraph", "-", "Font Size +1", "Font Size -1"};
+    QTest::newRow("Wizards") << "&Wizards" << QStringList{"&Body", "&Font", "&Image"};
+    QTest::newRow("Help") << "&Help" << QStringList{"&About"};
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    MainWindowFixture f;
+    QMenu *menu = nullptr;
+    for (QAction *action : f.window->menuBar()->actions()) {
+        if (action->text() == title && action->menu() && !menu)
+            menu = action->menu();
+    }
+    QVERIFY2(menu, qPrintable(title));
+    // "&Wizards" names a menu and a View item; the menu bar order settles which.
+    QStringList captions;
+    for (QAction *action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(captions, items);
+}
+
+void TestMainWindow::toolBar()
+{
+    MainWindowFixture f;
+    QStringList hints;
+    for (QAction *place : f.window->ToolBar1->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(f.window->ToolBar1->widgetForAction(place)))
+            hints << button->objectName() + QLatin1Char('=') + button->toolTip();
+    }
+    QCOMPARE(hints, (QStringList{"SpeedButton1=New", "SpeedButton2=Open", "SpeedButton3=Save", "SpeedButton7=Print",
+                                 "SpeedButton5=Cut", "SpeedButton4=Copy", "SpeedButton6=Paste",
+                                 "SpeedButtonBody=Body settings", "SpeedButtonFont=Font settings",
+                                 "SpeedButtonImg=Image settings"}));
+    QCOMPARE(f.window->SpeedButtonBody->text(), QStringLiteral("<BODY>"));
+    QCOMPARE(f.window->SpeedButtonFont->text(), QStringLiteral("<FONT>"));
+    QCOMPARE(f.window->SpeedButtonImg->text(), QStringLiteral("<IMG>"));
+    for (QToolButton *button : {f.window->SpeedButton1, f.window->SpeedButton2, f.window->SpeedButton7,
+                                f.window->SpeedButton5, f.window->SpeedButton4, f.window->SpeedButton6})
+        QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+}
+
+void TestMainWindow::statusPanels()
+{
+    MainWindowFixture f;
+    f.window->show();
+    const auto panels = f.window->StatusBar1->findChildren<QLabel *>();
+    QCOMPARE(panels.size(), 3);
+    QCOMPARE(f.window->statusText(0), QString());
+    QCOMPARE(f.window->statusText(1), QString());
+    QCOMPARE(f.window->statusText(2), QString());
+}
+
+void TestMainWindow::secondaryWindowsCreatedHidden()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    Application::createWindows();
+    QVERIFY(Form1 && Form2 && Form3 && FrmAbout && FrmFont && FrmImg);
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("<BODY> Settings"));
+    QCOMPARE(Form3->windowTitle(), QStringLiteral("Pennix Settings"));
+    QCOMPARE(FrmAbout->windowTitle(), QStringLiteral("About ..."));
+    QCOMPARE(FrmFont->windowTitle(), QStringLiteral("<FONT> Settings"));
+    QCOMPARE(FrmImg->windowTitle(), QStringLiteral("<IMG SRC> Settings"));
+    for (QWidget *window : std::initializer_list<QWidget *>{Form2, Form3, FrmAbout, FrmFont, FrmImg})
+        QVERIFY2(window->isHidden(), qPrintable(window->objectName()));
+    QVERIFY(FrmAbout->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!Form2->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    Application::destroyWindows();
+}
+
+void TestMainWindow::showingAgainBringsToFront_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("body wizard") << "Body1" << "Form2";
+    QTest::newRow("font wizard") << "Font3" << "FrmFont";
+    QTest::newRow("image wizard") << "Image1" << "FrmImg";
+    QTest::newRow("preferences") << "Preferences1" << "Form3";
+    QTest::newRow("about") << "About1" << "FrmAbout";
+}
+
+void TestMainWindow::showingAgainBringsToFront()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, window);
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    Application::createWindows();
+    Form1->show();
+    QAction *command = Form1->menuItem(item);
+    auto *shown = Form1->findChild<QWidget *>(window);
+    QVERIFY(command && shown);
+
+    command->trigger();
+    QVERIFY(shown->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    shown->setProperty("userState", 42);  // stands for what the user left in it
+    const QPoint place = shown->pos();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+    command->trigger();
+
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QCOMPARE(Form1->findChildren<QWidget *>(window).size(), 1);
+    QCOMPARE(shown->property("userState").toInt(), 42);
+    QCOMPARE(shown->pos(), place);
+    Application::destroyWindows();
+}
+
+void TestMainWindow::resizeGivesSpaceToEditor()
+{
+    MainWindowFixture f;
+    f.window->resize(800, 600);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const int panelWidth = f.window->Panel1->width();
+    const int editorWidth = f.window->RichEdit1->width();
+
+    f.window->resize(1000, 600);
+    QTRY_COMPARE(f.window->RichEdit1->width(), editorWidth + 200);
+    QCOMPARE(f.window->Panel1->width(), panelWidth);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

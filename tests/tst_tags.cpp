@@ -1,0 +1,258 @@
+// The Tags and Edit menus, their tool-bar buttons and the fifteen shortcuts.
+#include "MainWindowFixture.h"
+
+#include "Editor.h"
+#include "Unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QListView>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+class TestTags : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void insertIntoEmptyPage_data();
+    void insertIntoEmptyPage();
+    void insertReplacesSelection_data();
+    void insertReplacesSelection();
+    void insertionMarksPageModified();
+    void insertionUndoesInOneStep();
+    void cutWithNothingSelectedKeepsText();
+    void clipboardButtons();
+    void shortcutsAreAssigned_data();
+    void shortcutsAreAssigned();
+    void shortcutKeys_data();
+    void shortcutKeys();
+};
+
+void TestTags::insertIntoEmptyPage_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("H1") << "H11" << "<H1></H1>" << 4;
+    QTest::newRow("H2") << "H21" << "<H2></H2>" << 4;
+    QTest::newRow("H3") << "H31" << "<H3></H3>" << 4;
+    QTest::newRow("Break") << "BR1" << "<BR>" << 4;
+    QTest::newRow("Center") << "CENTER1" << "<CENTER>  </CENTER>" << 9;
+    QTest::newRow("Comment") << "Comment1" << "<!--  -->" << 5;
+    QTest::newRow("Horizontal Rule") << "HR1" << "<HR>" << 4;
+    QTest::newRow("Non-breaking Space") << "NB1" << "&nbsp;" << 6;
+    QTest::newRow("Paragraph") << "P1" << "<P>" << 3;
+    QTest::newRow("Font Size +1") << "Font1" << "<FONT SIZE=\"+1\"></FONT>" << 16;
+    QTest::newRow("Font Size -1") << "Font2" << "<FONT SIZE=\"-1\"></FONT>" << 16;
+}
+
+void TestTags::insertIntoEmptyPage()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    MainWindowFixture f;
+    QAction *action = f.window->menuItem(item);
+    QVERIFY(action);
+
+    action->trigger();
+
+    QCOMPARE(f.window->RichEdit1->text(), text);
+    QCOMPARE(f.window->RichEdit1->selStart(), caret);
+    QCOMPARE(f.window->RichEdit1->selLength(), 0);
+}
+
+void TestTags::insertReplacesSelection_data()
+{
+    insertIntoEmptyPage_data();
+}
+
+void TestTags::insertReplacesSelection()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    MainWindowFixture f;
+    f.window->RichEdit1->setText(QStringLiteral("x\r\nabc y"));
+    f.window->RichEdit1->setSelection(3, 3);  // "abc"
+
+    f.window->menuItem(item)->trigger();
+
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("x\r\n") + text + QStringLiteral(" y"));
+    QCOMPARE(f.window->RichEdit1->selStart(), 3 + caret);
+    QCOMPARE(f.window->RichEdit1->selLength(), 0);
+}
+
+void TestTags::insertionMarksPageModified()
+{
+    MainWindowFixture f;
+    f.window->New();
+    QVERIFY(!f.window->RichEdit1->isModified());
+
+    f.window->menuItem(QStringLiteral("HR1"))->trigger();
+
+    QVERIFY(f.window->RichEdit1->isModified());
+    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+}
+
+void TestTags::insertionUndoesInOneStep()
+{
+    MainWindowFixture f;
+    f.window->RichEdit1->setText(QStringLiteral("abc"));
+    f.window->RichEdit1->setSelection(0, 3);
+    f.window->menuItem(QStringLiteral("CENTER1"))->trigger();
+
+    f.window->RichEdit1->undo();
+
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("abc"));
+}
+
+void TestTags::cutWithNothingSelectedKeepsText()
+{
+    MainWindowFixture f;
+    f.window->RichEdit1->setText(QStringLiteral("keep me"));
+    f.window->RichEdit1->setSelStart(2);
+
+    f.window->Cut1->trigger();
+
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("keep me"));
+    QVERIFY(f.window->Cut1->isEnabled());
+    QVERIFY(f.window->SpeedButton5->isEnabled());
+}
+
+void TestTags::clipboardButtons()
+{
+    MainWindowFixture f;
+    f.window->RichEdit1->setText(QStringLiteral("one two"));
+    f.window->RichEdit1->setSelection(0, 4);
+
+    f.window->SpeedButton5->click();  // cut "one "
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("two"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one "));
+
+    f.window->RichEdit1->setSelStart(3);
+    f.window->SpeedButton6->click();  // paste
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("twoone "));
+
+    f.window->RichEdit1->setSelection(0, 3);
+    f.window->SpeedButton4->click();  // copy "two"
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("two"));
+
+    f.window->SelectAll1->trigger();
+    QCOMPARE(f.window->RichEdit1->selStart(), 0);
+    QCOMPARE(f.window->RichEdit1->selLength(), 7);
+}
+
+void TestTags::shortcutsAreAssigned_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Cut") << "Cut1" << QKeySequence(QStringLiteral("Ctrl+X"));
+    QTest::newRow("Copy") << "Copy1" << QKeySequence(QStringLiteral("Ctrl+C"));
+    QTest::newRow("Paste") << "Paste1" << QKeySequence(QStringLiteral("Ctrl+V"));
+    QTest::newRow("Select All") << "SelectAll1" << QKeySequence(QStringLiteral("Ctrl+A"));
+    QTest::newRow("H1") << "H11" << QKeySequence(QStringLiteral("Ctrl+Shift+1"));
+    QTest::newRow("H2") << "H21" << QKeySequence(QStringLiteral("Ctrl+Shift+2"));
+    QTest::newRow("H3") << "H31" << QKeySequence(QStringLiteral("Ctrl+Shift+3"));
+    QTest::newRow("Break") << "BR1" << QKeySequence(QStringLiteral("Ctrl+Shift+B"));
+    QTest::newRow("Center") << "CENTER1" << QKeySequence(QStringLiteral("Ctrl+Shift+C"));
+    QTest::newRow("Comment") << "Comment1" << QKeySequence(QStringLiteral("Ctrl+Shift+M"));
+    QTest::newRow("Horizontal Rule") << "HR1" << QKeySequence(QStringLiteral("Ctrl+Shift+H"));
+    QTest::newRow("Non-breaking Space") << "NB1" << QKeySequence(QStringLiteral("Ctrl+Shift+Space"));
+    QTest::newRow("Paragraph") << "P1" << QKeySequence(QStringLiteral("Ctrl+Shift+P"));
+    QTest::newRow("Font Size +1") << "Font1" << QKeySequence(QStringLiteral("Ctrl+Shift+="));
+    QTest::newRow("Font Size -1") << "Font2" << QKeySequence(QStringLiteral("Ctrl+Shift+-"));
+}
+
+void TestTags::shortcutsAreAssigned()
+{
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, key);
+    MainWindowFixture f;
+    QCOMPARE(f.window->menuItem(item)->shortcut(), key);
+    // No other item shares it.
+    int holders = 0;
+    for (QAction *action : f.window->findChildren<QAction *>())
+        holders += action->shortcut() == key ? 1 : 0;
+    QCOMPARE(holders, 1);
+}
+
+void TestTags::shortcutKeys_data()
+{
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("text");  // the page afterwards; "^" marks the caret
+    // The page starts as "ab|cd" with "cd" selected, and "XY" on the clipboard.
+    const struct {
+        const char *name;
+        const char *key;
+        const char *text;
+    } rows[] = {
+        {"Ctrl+X", "Ctrl+X", "ab^"},
+        {"Ctrl+C", "Ctrl+C", "abcd"},
+        {"Ctrl+V", "Ctrl+V", "abXY^"},
+        {"Ctrl+A", "Ctrl+A", "abcd"},
+        {"H1", "Ctrl+Shift+1", "ab<H1>^</H1>"},
+        {"H2", "Ctrl+Shift+2", "ab<H2>^</H2>"},
+        {"H3", "Ctrl+Shift+3", "ab<H3>^</H3>"},
+        {"Break", "Ctrl+Shift+B", "ab<BR>^"},
+        {"Center", "Ctrl+Shift+C", "ab<CENTER> ^ </CENTER>"},
+        {"Comment", "Ctrl+Shift+M", "ab<!-- ^ -->"},
+        {"Horizontal Rule", "Ctrl+Shift+H", "ab<HR>^"},
+        {"Non-breaking Space", "Ctrl+Shift+Space", "ab&nbsp;^"},
+        {"Paragraph", "Ctrl+Shift+P", "ab<P>^"},
+        {"Font Size +1", "Ctrl+Shift+=", "ab<FONT SIZE=\"+1\">^</FONT>"},
+        {"Font Size -1", "Ctrl+Shift+-", "ab<FONT SIZE=\"-1\">^</FONT>"},
+    };
+    for (bool inList : {false, true}) {
+        for (const auto &row : rows) {
+            QTest::addRow("%s in %s", row.name, inList ? "list" : "editor")
+                << inList << QKeySequence(QString::fromLatin1(row.key)) << QString::fromLatin1(row.text);
+        }
+    }
+}
+
+void TestTags::shortcutKeys()
+{
+    QFETCH(bool, inList);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, text);
+    MainWindowFixture f;
+    TForm1 &window = *f.window;
+
+    // A list view in the explorer panel, as the file lists are.
+    auto *list = new QListView(window.Panel1);
+    list->setModel(new QStringListModel({QStringLiteral("index.htm"), QStringLiteral("style.css")}, list));
+    auto *layout = new QVBoxLayout(window.Panel1);
+    layout->addWidget(list);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.RichEdit1->setText(QStringLiteral("abcd"));
+    window.RichEdit1->setSelection(2, 2);
+    QApplication::clipboard()->setText(QStringLiteral("XY"));
+    QWidget *target = inList ? static_cast<QWidget *>(list) : window.RichEdit1->focusProxy();
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+
+    const QKeyCombination combination = key[0];
+    QTest::keyClick(QApplication::focusWidget(), combination.key(), combination.keyboardModifiers());
+
+    const int caret = int(text.indexOf(QLatin1Char('^')));
+    QCOMPARE(window.RichEdit1->text(), QString(text).remove(QLatin1Char('^')));
+    if (caret >= 0) {
+        QCOMPARE(window.RichEdit1->selStart(), caret);
+        QCOMPARE(window.RichEdit1->selLength(), 0);
+    }
+    if (key == QKeySequence(QStringLiteral("Ctrl+C")))
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd"));
+    if (key == QKeySequence(QStringLiteral("Ctrl+A")))
+        QCOMPARE(window.RichEdit1->selLength(), 4);
+}
+
+QTEST_MAIN(TestTags)
+#include "tst_tags.moc"
