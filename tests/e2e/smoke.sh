@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Drives the real program under its own X server: start-up with a fresh
+# configuration and a first-run text, the File menu, tag shortcuts typed on a
+# real keyboard, a page saved through the real save dialog, and Exit.
+set -euo pipefail
+
+binary=$1
+source_dir=$2
+
+work=$(mktemp -d)
+trap 'kill "${pid:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/site"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORMTHEME=  # Qt's own dialogs, whatever the desktop
+
+fail() { echo "FAIL: $*" >&2; [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" /tmp/pennix-e2e-failure.png; exit 1; }
+
+# A display of our own.
+for n in $(seq 90 130); do
+    [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
+done
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+wait_for_window() {  # name pattern -> window id
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
+cd "$work/site"
+"$binary" >"$work/pennix.log" 2>&1 &
+pid=$!
+
+main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
+sleep 0.5
+
+# Opened maximised: as wide as the screen.
+width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
+[ "$width" -ge 1200 ] || fail "main window is $width wide, not maximised"
+
+# The first-run text was loaded, which stored the marker.
+grep -q '^New=No' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "New=No missing from the settings file"
+
+# The File menu opens with Alt+F and closes with Escape.
+xdotool windowactivate --sync "$main" key --clearmodifiers alt+f
+sleep 0.3
+xdotool key Escape
+sleep 0.2
+
+# New page (the first-run text counts as modified: answer No).
+xdotool key --clearmodifiers alt+f n
+wait_for_window '^Confirm$' >/dev/null || fail "no modified prompt before New"
+xdotool key Escape  # counts as No
+sleep 0.5
+wait_for_window '^Pennix 1\.0 - Untitled$' >/dev/null || fail "New did not make an untitled page"
+
+# A title, then tags from their shortcuts, each followed by a letter.
+xdotool type --delay 20 'Home'
+xdotool key ctrl+shift+1; xdotool type a
+xdotool key ctrl+shift+c; xdotool type b
+xdotool key ctrl+shift+space; xdotool type c
+xdotool key ctrl+shift+plus; xdotool type d
+sleep 0.3
+
+# Save As through the real dialog.
+xdotool key --clearmodifiers alt+f a
+wait_for_window '^Save As \.\.\.$' >/dev/null || fail "no save dialog"
+sleep 0.5
+xdotool type --delay 20 "$work/site/home"
+xdotool key Return
+wait_for_window "^Pennix 1\\.0 - $work/site/home.html\$" >/dev/null || fail "caption does not name the saved page"
+
+expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Home<H1>a<CENTER> b&nbsp;c<FONT SIZE="+1">d</FONT> </CENTER></H1> </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="White" TEXT="Black" LINK="Blue" VLINK="Purple" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
+actual=$(cat "$work/site/home.html"; printf x)
+actual=${actual%x}
+if [ "$actual" != "$expected" ]; then
+    printf 'saved:\n%s\n' "$actual" | od -c | head -40 >&2
+    fail "saved page differs"
+fi
+
+# Exit: the page is saved, so no question; the process ends with status 0.
+xdotool key --clearmodifiers alt+f e
+window_gone '^Pennix 1\.0' || fail "main window still open after Exit"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "e2e smoke: passed"
