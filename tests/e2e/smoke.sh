@@ -55,7 +55,12 @@ sleep 0.5
 width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
 [ "$width" -ge 1200 ] || fail "main window is $width wide, not maximised"
 
-# The first-run text was loaded, which stored the marker.
+# The first-run text is in the editor (copied out through the clipboard),
+# and loading it stored the marker.
+xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+a ctrl+c
+sleep 0.3
+shown=$(xclip -o -selection clipboard 2>/dev/null | head -n 1 | tr -d '\r')
+[ "$shown" = "Welcome to Pennix 1.0" ] || fail "first-run text not shown (saw: $shown)"
 grep -q '^New=No' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "New=No missing from the settings file"
 
 # The File menu opens with Alt+F and closes with Escape.
