@@ -1,1 +1,144 @@
-// placeholder
+#include "DocumentPrinter.h"
+
+#include "Failure.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMarginsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QStringView>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace DocumentPrinter {
+
+namespace {
+
+constexpr int tabWidthInSpaces = 8;
+
+qreal screenDpi()
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->logicalDotsPerInchY();
+    return 96;
+}
+
+// A pixel-sized font means screen pixels; on a 1200 dpi printer the same pixel
+// count would be unreadably small, so the size is carried over in points.
+QFont pointSizedFont(const QFont &font)
+{
+    if (font.pointSizeF() > 0)
+        return font;
+    QFont result = font;
+    result.setPointSizeF(font.pixelSize() > 0 ? font.pixelSize() * 72.0 / screenDpi() : 10);
+    return result;
+}
+
+// Lays the text out one paragraph at a time, so that a large page costs time
+// in proportion to its size, and draws each line where the page has room.
+class PageWriter {
+public:
+    PageWriter(QPrinter &printer, QPainter &painter, const QFont &font)
+        : m_printer(printer), m_painter(painter), m_font(font, &printer),
+          m_pageWidth(printer.width()), m_pageHeight(printer.height())
+    {
+        m_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // QTextLayout takes the tab distance in screen pixels and scales it to the device itself.
+        const qreal spaceWidth = QFontMetricsF(m_font, &printer).horizontalAdvance(QLatin1Char(' '));
+        m_option.setTabStopDistance(tabWidthInSpaces * spaceWidth * screenDpi() / printer.logicalDpiY());
+        m_painter.setFont(m_font);
+    }
+
+    void writeParagraph(const QString &paragraph)
+    {
+        QTextLayout layout(paragraph, m_font, &m_printer);
+        layout.setTextOption(m_option);
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(m_pageWidth);
+            line.setPosition(QPointF(0, 0));
+            // A line taller than a whole page is drawn anyway, clipped, rather than never.
+            if (m_y > 0 && m_y + line.height() > m_pageHeight) {
+                m_printer.newPage();
+                ++m_pages;
+                m_y = 0;
+            }
+            line.draw(&m_painter, QPointF(0, m_y));
+            m_y += line.height();
+        }
+        layout.endLayout();
+    }
+
+    int pages() const { return m_pages; }
+
+private:
+    QPrinter &m_printer;
+    QPainter &m_painter;
+    QFont m_font;
+    QTextOption m_option;
+    qreal m_pageWidth;
+    qreal m_pageHeight;
+    qreal m_y = 0;
+    int m_pages = 1;
+};
+
+} // namespace
+
+QString jobName(const QString &title)
+{
+    QString name = title.left(31);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
+    return name;
+}
+
+int print(QPrinter &printer, const QString &text, const QFont &font, const QColor &color, const QString &title)
+{
+    printer.setDocName(jobName(title));
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw Failure(QStringLiteral("Cannot print: the printer could not be started"));
+    painter.setPen(color);
+
+    PageWriter writer(printer, painter, pointSizedFont(font));
+    const qsizetype length = text.size();
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype end = start;
+        while (end < length && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        writer.writeParagraph(text.mid(start, end - start));
+        if (end >= length)
+            break;
+        if (text[end] == QLatin1Char('\r') && end + 1 < length && text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+        // A final line break ends the last line; it does not start an empty one.
+        if (start >= length)
+            break;
+    }
+
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw Failure(QStringLiteral("Cannot print: the print job failed"));
+    return writer.pages();
+}
+
+void printOnDefaultPrinter(const QString &text, const QFont &font, const QColor &color, const QString &title)
+{
+    // Without a printer QPrinter quietly becomes a PDF printer with no file and
+    // reports success, so the user would never learn that nothing was printed.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw Failure(QStringLiteral("There is no default printer. Install a printer and make it the default."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    print(printer, text, font, color, title);
+}
+
+} // namespace DocumentPrinter
