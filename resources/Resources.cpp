@@ -1,1 +1,15 @@
-// placeholder
+#include "Resources.h"
+
+namespace Resources {
+
+QIcon windowIcon()
+{
+    return QIcon(QStringLiteral(":/pictures/pennix.xpm"));
+}
+
+QIcon toolPicture(const QString &name)
+{
+    return QIcon(QStringLiteral(":/pictures/%1.xpm").arg(name));
+}
+
+} // namespace Resources
