@@ -1,1 +1,264 @@
-// placeholder
+#include "IniFile.h"
+
+#include "Failure.h"
+#include "TextFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QSaveFile>
+
+#include <limits>
+
+// How the file is read, as the classic private-profile services read it:
+// - lines end at LF, a CR before it is dropped; a lone CR stays in its line;
+// - "[Name]" (spaces allowed around the line and the name, text after "]"
+//   ignored) starts a section; lines before the first section belong to none;
+// - "Name=Value" is a key; spaces around the name and around the value are
+//   dropped, so "Toolbar= 0 " reads as "0"; quotes are kept;
+// - a line starting with ";" is a comment, a line without "=" is no key;
+// - only the first section of a name counts, and its first key of a name;
+// - each line's bytes decode as UTF-8 when valid, else as Windows-1252; new
+//   lines are written in UTF-8 with CR LF.
+// Lines a write does not change keep their bytes exactly.
+
+namespace {
+
+constexpr qsizetype kMaxValueLength = 1023;
+
+struct Line {
+    qsizetype begin = 0;
+    qsizetype contentEnd = 0; // before the CR LF or LF
+    qsizetype end = 0;        // after the LF, or the end of the file
+};
+
+QList<Line> splitLines(const QByteArray &bytes)
+{
+    QList<Line> lines;
+    qsizetype begin = 0;
+    while (begin < bytes.size()) {
+        const qsizetype lf = bytes.indexOf('\n', begin);
+        Line line;
+        line.begin = begin;
+        line.end = lf < 0 ? bytes.size() : lf + 1;
+        line.contentEnd = lf < 0 ? bytes.size() : lf;
+        if (line.contentEnd > begin && bytes.at(line.contentEnd - 1) == '\r')
+            --line.contentEnd;
+        lines.append(line);
+        begin = line.end;
+    }
+    return lines;
+}
+
+QByteArrayView content(const QByteArray &bytes, const Line &line)
+{
+    return QByteArrayView(bytes).sliced(line.begin, line.contentEnd - line.begin);
+}
+
+bool sameName(QByteArrayView raw, const QString &name)
+{
+    return QString::compare(TextFile::decodeText(raw.trimmed()), name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The section name of a "[Name]" line, or nothing for another line.
+std::optional<QByteArrayView> sectionName(QByteArrayView text)
+{
+    text = text.trimmed();
+    if (!text.startsWith('['))
+        return std::nullopt;
+    const qsizetype close = text.indexOf(']');
+    if (close < 0)
+        return std::nullopt;
+    return text.sliced(1, close - 1);
+}
+
+// The position of the "=" of a key line, or -1.
+qsizetype keySeparator(QByteArrayView text)
+{
+    if (text.trimmed().startsWith(';'))
+        return -1;
+    const qsizetype equals = text.indexOf('=');
+    if (equals < 0 || text.first(equals).trimmed().isEmpty())
+        return -1;
+    return equals;
+}
+
+struct Place {
+    qsizetype section = -1; // index of the section's line
+    qsizetype key = -1;     // index of the key's line
+    qsizetype last = -1;    // the section's last line that is not blank
+};
+
+Place find(const QByteArray &bytes, const QList<Line> &lines, const QString &section, const QString &key)
+{
+    Place place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArrayView text = content(bytes, lines.at(i));
+        const std::optional<QByteArrayView> name = sectionName(text);
+        if (place.section >= 0) {
+            if (name)
+                break;
+            if (!text.trimmed().isEmpty())
+                place.last = i;
+            const qsizetype equals = keySeparator(text);
+            if (place.key < 0 && equals >= 0 && sameName(text.first(equals), key))
+                place.key = i;
+        } else if (name && sameName(*name, section)) {
+            place.section = i;
+            place.last = i;
+        }
+    }
+    return place;
+}
+
+std::optional<QByteArray> readBytes(const QString &fileName)
+{
+    if (QFileInfo(fileName).isDir())
+        return std::nullopt;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QString truncated(const QString &value)
+{
+    if (value.size() <= kMaxValueLength)
+        return value;
+    qsizetype length = kMaxValueLength;
+    if (value.at(length - 1).isHighSurrogate())
+        --length; // never keep half a character
+    return value.left(length);
+}
+
+// A value holds one line: a line break would turn the rest into lines of
+// their own, so the value ends at its first one.
+QByteArray valueBytes(const QString &value)
+{
+    qsizetype end = 0;
+    while (end < value.size() && value.at(end) != u'\r' && value.at(end) != u'\n')
+        ++end;
+    return value.left(end).toUtf8();
+}
+
+std::optional<qint64> parseDigits(QStringView digits, int base)
+{
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        const int digit = c.isDigit() && c.unicode() < 0x80 ? c.unicode() - u'0'
+            : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f' ? c.toLower().unicode() - u'a' + 10
+            : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > std::numeric_limits<quint32>::max())
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    const std::optional<QByteArray> bytes = readBytes(m_fileName);
+    if (!bytes)
+        return defaultValue;
+    const QList<Line> lines = splitLines(*bytes);
+    const Place place = find(*bytes, lines, section, key);
+    if (place.key < 0)
+        return defaultValue;
+    const QByteArrayView text = content(*bytes, lines.at(place.key));
+    const QByteArrayView value = text.sliced(keySeparator(text) + 1).trimmed();
+    return truncated(TextFile::decodeText(value));
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
+{
+    const auto failure = [this] {
+        return Failure(QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(m_fileName));
+    };
+    const QFileInfo info(m_fileName);
+    QByteArray bytes;
+    if (info.exists()) {
+        std::optional<QByteArray> old = readBytes(m_fileName);
+        if (!old)
+            throw failure(); // never replace a file whose lines could not be kept
+        bytes = std::move(*old);
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        throw failure();
+    }
+
+    const QList<Line> lines = splitLines(bytes);
+    const Place place = find(bytes, lines, section, key);
+    const QByteArray newValue = valueBytes(value);
+    const QByteArray keyLine = key.trimmed().toUtf8() + '=' + newValue + "\r\n";
+    if (place.key >= 0) {
+        // Only the value changes; the name as the file spells it and the
+        // line's own break stay.
+        const Line &line = lines.at(place.key);
+        const qsizetype valueStart = line.begin + keySeparator(content(bytes, line)) + 1;
+        bytes.replace(valueStart, line.contentEnd - valueStart, newValue);
+    } else if (place.section >= 0) {
+        // After the section's last line that is not blank: blank lines that
+        // part it from the next section stay after the new key.
+        const Line &line = lines.at(place.last);
+        const QByteArray insert = (line.end == line.contentEnd ? QByteArray("\r\n") : QByteArray()) + keyLine;
+        bytes.insert(line.end, insert);
+    } else {
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            bytes += "\r\n";
+        bytes += '[' + section.trimmed().toUtf8() + "]\r\n" + keyLine;
+    }
+
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        throw failure();
+    }
+    if (!file.commit())
+        throw failure();
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    const std::optional<qint64> value = parseInteger(readString(section, key, QString()));
+    return value ? *value != 0 : defaultValue;
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value) const
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// Exactly the text given, no spaces: "0x"/"0X" and hexadecimal when longer
+// than two characters, "$" and hexadecimal, or decimal with an optional sign.
+// Hexadecimal takes up to 32 bits ("$FFFFFFFF" is 4294967295); decimal runs
+// from -2147483648 to 4294967295, so a 32-bit value fits in either sign.
+// Anything else, or a number out of that range, is no integer.
+std::optional<qint64> IniFile::parseInteger(const QString &text)
+{
+    const QStringView view(text);
+    if (view.size() > 2 && (view.startsWith(u"0x") || view.startsWith(u"0X")))
+        return parseDigits(view.sliced(2), 16);
+    if (view.startsWith(u'$'))
+        return parseDigits(view.sliced(1), 16);
+    if (view.startsWith(u'-')) {
+        const std::optional<qint64> magnitude = parseDigits(view.sliced(1), 10);
+        if (!magnitude || *magnitude > qint64(1) << 31)
+            return std::nullopt;
+        return -*magnitude;
+    }
+    if (view.startsWith(u'+'))
+        return parseDigits(view.sliced(1), 10);
+    return parseDigits(view, 10);
+}
