@@ -123,7 +123,10 @@ void TForm1::loadDocument(const QString &path)
 
 void TForm1::writeDocument(const QString &path)
 {
-    TextFile::write(path, RichEdit1->lines(), m_encoding);
+    const QStringList lines = RichEdit1->lines();
+    TextFile::write(path, lines, m_encoding);
+    // A Windows-1252 page that gained characters the code page lacks is now UTF-8.
+    m_encoding = TextFile::encodingFor(lines, m_encoding);
 }
 
 void TForm1::Save()

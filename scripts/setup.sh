@@ -7,7 +7,7 @@ packages=(
     g++ make cmake
     qt6-base-dev libqscintilla2-qt6-dev libgl-dev
     libbenchmark-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick
+    xvfb xauth xdotool xclip x11-utils imagemagick openbox
     poppler-utils fonts-dejavu-core
 )
 

@@ -425,7 +425,7 @@ void TestDocuments::dialogsRememberNameAndFilter()
 void TestDocuments::windows1252PageSavedByteForByte()
 {
     MainWindowFixture f;
-    const QByteArray bytes("caf\xE9 \x80 \x81\x8D\x8F\x90\x9D\r\n", 17);
+    const QByteArray bytes = QByteArrayLiteral("caf\xE9 \x80 \x81\x8D\x8F\x90\x9D\r\n");
     const QString path = f.environment.writeFile(QStringLiteral("w.htm"), bytes);
     f.ui.answerFile(path);
     f.window->Open();

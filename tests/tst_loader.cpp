@@ -232,7 +232,8 @@ void TestLoader::toggleWizardsThroughMenu()
 
     f.window->Wizards2->trigger();
 
-    QVERIFY(!f.window->SpeedButtonBody->isVisible());
+    // The tool bar lays its buttons out again on the next pass of the event loop.
+    QTRY_VERIFY(!f.window->SpeedButtonBody->isVisible());
     QVERIFY(!f.window->SpeedButtonFont->isVisible());
     QVERIFY(!f.window->SpeedButtonImg->isVisible());
     QVERIFY(f.window->SpeedButton7->isVisible());
@@ -253,7 +254,7 @@ void TestLoader::hiddenToolBarKeepsWizardsSetting()
     f.window->ToolBar2Click();
 
     QVERIFY(f.window->ToolBar1->isVisible());
-    QVERIFY(!f.window->SpeedButtonBody->isVisible());
+    QTRY_VERIFY(!f.window->SpeedButtonBody->isVisible());
     QVERIFY(f.window->SpeedButton1->isVisible());
 }
 

@@ -22,8 +22,7 @@ void WindowSetup::design(QWidget *window, const QString &objectName, const QStri
 
 void WindowSetup::removeCaptionButtons(QWidget *window)
 {
-    window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog | Qt::CustomizeWindowHint
-                           | Qt::WindowTitleHint);
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void WindowSetup::bringToFront(QWidget *window)

@@ -4,11 +4,16 @@
 # real keyboard, a page saved through the real save dialog, and Exit.
 set -euo pipefail
 
-binary=$1
-source_dir=$2
+binary=$(realpath "$1")
+source_dir=$(realpath "$2")
 
 work=$(mktemp -d)
-trap 'kill "${pid:-0}" "${xvfb:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid="" wm="" xvfb=""
+cleanup() {
+    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/site"
 unset QT_QPA_PLATFORM
@@ -25,6 +30,10 @@ xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+# A window manager, as a desktop has: it maximises, activates and decorates.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+sleep 0.5
 
 wait_for_window() {  # name pattern -> window id
     local id=""
