@@ -187,7 +187,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     };
     const QFileInfo info(m_fileName);
     QByteArray bytes;
-    if (info.exists()) {
+    const bool existed = info.exists();
+    if (existed) {
         std::optional<QByteArray> old = readBytes(m_fileName);
         if (!old)
             throw failure(); // never replace a file whose lines could not be kept
@@ -196,6 +197,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         throw failure();
     }
 
+    const QByteArray before = bytes;
     const QList<Line> lines = splitLines(bytes);
     const Place place = find(bytes, lines, section, key);
     const QByteArray newValue = valueBytes(value);
@@ -217,6 +219,11 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
             bytes += "\r\n";
         bytes += '[' + section.trimmed().toUtf8() + "]\r\n" + keyLine;
     }
+
+    // The change handler writes its marker on every keystroke: a value that is
+    // already there costs no write (and no flush to disk).
+    if (existed && bytes == before)
+        return;
 
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))

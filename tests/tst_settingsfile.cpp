@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void writeThroughRegularFileFails();
     void writeToReadOnlyFileFails();
     void objectsOnOneFileAgree();
+    void unchangedValueIsNotWrittenAgain();
 };
 
 void TestSettingsFile::parseInteger_data()
@@ -456,6 +458,26 @@ void TestSettingsFile::objectsOnOneFileAgree()
     writeBytes(env.settingsFile(), "[Desktop]\r\nFontcolor=clLime\r\n");
     QCOMPARE(first.readString(kDesktop, QStringLiteral("Fontcolor"), QString()), QStringLiteral("clLime"));
     QCOMPARE(first.readBool(kDesktop, QStringLiteral("WordWrap"), false), false);
+}
+
+
+void TestSettingsFile::unchangedValueIsNotWrittenAgain()
+{
+    TestEnvironment env;
+    writeBytes(env.settingsFile(), "[Desktop]\r\nNew=No\r\n");
+    const IniFile file(env.settingsFile());
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(env.settingsFile()).constData(), &before), 0);
+
+    // Every keystroke writes this marker; the file is replaced only when it changes.
+    file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("No"));
+
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(env.settingsFile()).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+
+    file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("Yes"));
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=Yes\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
