@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "Editor.h"
+#include "Failure.h"
 #include "Unit1.h"
 
 #include <QAction>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void typedNameGetsFilterExtension();
     void dialogsRememberNameAndFilter();
     void windows1252PageSavedByteForByte();
+    void pageGainingForeignCharactersSavedAsUtf8();
+    void fileNamedOnCommandLine();
 };
 
 void TestDocuments::newOnCleanPage()
@@ -434,6 +437,44 @@ void TestDocuments::windows1252PageSavedByteForByte()
     f.window->Save();
 
     QCOMPARE(f.environment.readFile(path), bytes);
+}
+
+void TestDocuments::pageGainingForeignCharactersSavedAsUtf8()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("w.htm"), QByteArrayLiteral("caf\xE9\r\n"));
+    f.ui.answerFile(path);
+    f.window->Open();
+    f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
+    typeInto(*f.window, QStringLiteral("\u4E2D"));
+
+    f.window->Save();
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
+
+    // Saved again, it stays UTF-8 even once the foreign character is gone.
+    f.window->RichEdit1->setSelection(f.window->RichEdit1->length() - 1, 1);
+    typeInto(*f.window, QString());
+    f.window->Save();
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("caf\xC3\xA9\r\n"));
+}
+
+void TestDocuments::fileNamedOnCommandLine()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("given.html"), "<P>hello\n");
+    f.window->openFromCommandLine(path);
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("<P>hello\r\n"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
+    QVERIFY(!f.window->RichEdit1->isModified());
+
+    const QString missing = QDir(f.environment.workFolder()).filePath(QStringLiteral("missing.html"));
+    try {
+        f.window->openFromCommandLine(missing);
+        QFAIL("a missing file opened");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Cannot open file ") + missing);
+    }
+    QCOMPARE(f.window->CurrentFile, path);
 }
 
 QTEST_MAIN(TestDocuments)
