@@ -1,1 +1,231 @@
-// placeholder
+// Figures for the editor on large pages: loading, typing, moving the caret and
+// find-next on a 1 MB page, a 20 MB page of about 250,000 lines and a 5 MB page
+// that is a single line. Each figure is the median over repetitions; the peak
+// memory of the process is reported with each.
+#include "Editor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString needle = u"Needle-near-the-end"_s;
+
+enum Page { OneMegabyte, TwentyMegabytes, LongLine };
+
+const char *pageName(Page page)
+{
+    switch (page) {
+    case OneMegabyte: return "1MB";
+    case TwentyMegabytes: return "20MB";
+    case LongLine: return "5MB_one_line";
+    }
+    return "";
+}
+
+// HTML-ish lines of about 80 characters, with the needle in the last 1%.
+QStringList makeLines(qsizetype bytes)
+{
+    QStringList lines;
+    qsizetype size = 0;
+    int i = 0;
+    bool needlePlaced = false;
+    while (size < bytes) {
+        QString line = (i % 7 == 0)
+            ? u"<P><FONT FACE=\"Arial\" SIZE=2>Paragraph %1 of the page</FONT></P>"_s.arg(i)
+            : u"  <TD ALIGN=\"left\"><A HREF=\"page%1.htm\">Link number %1 in the table</A></TD>"_s.arg(i);
+        if (!needlePlaced && size > bytes - bytes / 100) {
+            line += needle;
+            needlePlaced = true;
+        }
+        size += line.size() + 2;
+        lines.append(line);
+        ++i;
+    }
+    return lines;
+}
+
+QStringList pageLines(Page page)
+{
+    switch (page) {
+    case OneMegabyte: return makeLines(1 << 20);
+    case TwentyMegabytes: return makeLines(20 << 20);
+    case LongLine: return {makeLines(5 << 20).join(u' ')};
+    }
+    return {};
+}
+
+struct Loaded {
+    QStringList lines;
+    std::unique_ptr<Editor> editor;
+    int statusSink = 0;
+};
+
+std::map<Page, Loaded> &pages()
+{
+    static std::map<Page, Loaded> loaded;
+    return loaded;
+}
+
+Loaded &loadedPage(Page page)
+{
+    Loaded &loaded = pages()[page];
+    if (!loaded.editor) {
+        loaded.lines = pageLines(page);
+        loaded.editor = std::make_unique<Editor>();
+        loaded.editor->resize(900, 700);
+        loaded.editor->show();
+        // What the main window's change handler reads for its status bar.
+        QObject::connect(loaded.editor.get(), &Editor::changed, loaded.editor.get(),
+                         [&loaded] { loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount(); });
+        loaded.editor->loadLines(loaded.lines);
+        QCoreApplication::processEvents();
+    }
+    return loaded;
+}
+
+void reportMemory(benchmark::State &state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void typeCharacter(Editor &editor)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QApplication::sendEvent(editor.focusProxy(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QApplication::sendEvent(editor.focusProxy(), &release);
+    // The repaint the key causes belongs to its cost.
+    QCoreApplication::processEvents();
+}
+
+void checkTyped(benchmark::State &state, const Editor &editor, int lengthBefore)
+{
+    if (editor.length() - lengthBefore != static_cast<int>(state.iterations()))
+        state.SkipWithError("the typed characters did not arrive");
+}
+
+void load(benchmark::State &state, Page page)
+{
+    Loaded &loaded = loadedPage(page);
+    for (auto _ : state) {
+        loaded.editor->loadLines(loaded.lines);
+        QCoreApplication::processEvents();
+    }
+    reportMemory(state);
+}
+
+void typeAtEnd(benchmark::State &state, Page page)
+{
+    Loaded &loaded = loadedPage(page);
+    Editor &editor = *loaded.editor;
+    editor.setSelStart(editor.length());
+    QCoreApplication::processEvents();
+    const int before = editor.length();
+    for (auto _ : state)
+        typeCharacter(editor);
+    checkTyped(state, editor, before);
+    benchmark::DoNotOptimize(loaded.statusSink);
+    reportMemory(state);
+}
+
+void typeInMiddle(benchmark::State &state, Page page)
+{
+    Loaded &loaded = loadedPage(page);
+    Editor &editor = *loaded.editor;
+    editor.setSelStart(editor.length() / 2);
+    QCoreApplication::processEvents();
+    const int before = editor.length();
+    for (auto _ : state)
+        typeCharacter(editor);
+    checkTyped(state, editor, before);
+    benchmark::DoNotOptimize(loaded.statusSink);
+    reportMemory(state);
+}
+
+void moveCaret(benchmark::State &state, Page page)
+{
+    Loaded &loaded = loadedPage(page);
+    Editor &editor = *loaded.editor;
+    const int end = editor.length();
+    int step = 0;
+    for (auto _ : state) {
+        editor.setSelStart(end - 100 - (step++ % 50));
+        benchmark::DoNotOptimize(editor.selStart() + editor.lineCount());
+        QCoreApplication::processEvents();
+    }
+    reportMemory(state);
+}
+
+void findNearEnd(benchmark::State &state, Page page)
+{
+    Loaded &loaded = loadedPage(page);
+    Editor &editor = *loaded.editor;
+    for (auto _ : state) {
+        editor.setSelStart(0);
+        if (!editor.findNext(needle.toLower()))
+            state.SkipWithError("needle not found");
+    }
+    reportMemory(state);
+}
+
+void registerAll()
+{
+    using Case = void (*)(benchmark::State &, Page);
+    struct Entry {
+        const char *name;
+        Case run;
+        int iterations[3];   // per page: 1 MB, 20 MB, 5 MB line
+    };
+    const Entry entries[] = {
+        {"load", load, {10, 2, 2}},
+        {"type_at_end", typeAtEnd, {200, 200, 5}},
+        {"type_in_middle", typeInMiddle, {200, 200, 5}},
+        {"move_caret", moveCaret, {200, 200, 5}},
+        {"find_near_end", findNearEnd, {20, 5, 5}},
+    };
+    for (const Entry &entry : entries) {
+        for (Page page : {OneMegabyte, TwentyMegabytes, LongLine}) {
+            const std::string name = std::string(entry.name) + "/" + pageName(page);
+            benchmark::RegisterBenchmark(name.c_str(), entry.run, page)
+                ->Iterations(entry.iterations[page])
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                    return *std::min_element(v.begin(), v.end());
+                })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Editor::installAccessibilityBridge();
+
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    pages().clear();
+    return 0;
+}

@@ -29,9 +29,14 @@ public:
     // large pages. Call once before the first Editor is made.
     static void installAccessibilityBridge();
 
+    // Offsets and lengths count UTF-16 code units, as QString does, so that
+    // QString positions in text() are offsets: a character outside the Basic
+    // Multilingual Plane (an emoji) counts two.
+
     // Whole text, with CR LF line breaks.
     QString text() const;
     // Replaces the whole text (line breaks normalised to CR LF): one change.
+    // Like loading a file, it starts a new undo history.
     void setText(const QString &text);
     // Length of the text in characters (CR LF counting two).
     int length() const;
@@ -43,7 +48,8 @@ public:
     void appendLine(const QString &line);       // line plus a line break at the end: one change
 
     // Number of lines, not counting a last line that is empty; with word
-    // wrap on, display lines.
+    // wrap on, display lines (exact once the engine has wrapped the text,
+    // which it does in idle time after a large page is loaded).
     int lineCount() const;
 
     // Caret and selection.
@@ -100,7 +106,10 @@ Q_SIGNALS:
 private:
     friend class ScintillaView;
     void noteChange();
+    void loadText(const QString &crLfText);
+    int findFrom(int startOffset, const QString &what) const;
 
     ScintillaView *m_view = nullptr;
     bool m_modified = false;
+    DragFilter m_dragFilter;
 };

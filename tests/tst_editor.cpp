@@ -1,0 +1,676 @@
+#include "Editor.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// An editor beside a line edit in a shown, active window, so that focus can
+// be checked and shortcuts can fire.
+struct Window {
+    QMainWindow main;
+    Editor *editor = nullptr;
+    QLineEdit *other = nullptr;
+
+    Window()
+    {
+        auto *central = new QWidget(&main);
+        auto *layout = new QVBoxLayout(central);
+        editor = new Editor(central);
+        other = new QLineEdit(central);
+        layout->addWidget(editor);
+        layout->addWidget(other);
+        main.setCentralWidget(central);
+        main.resize(600, 400);
+    }
+
+    bool showActive()
+    {
+        main.show();
+        main.activateWindow();
+        return QTest::qWaitForWindowActive(&main);
+    }
+
+    QWidget *view() const { return editor->focusProxy(); }
+};
+
+} // namespace
+
+class TestEditor : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void offsets_data();
+    void offsets();
+    void insertedLineBreaks_data();
+    void insertedLineBreaks();
+    void selection_data();
+    void selection();
+    void replaceSelection_data();
+    void replaceSelection();
+    void findNext_data();
+    void findNext();
+    void findNextAcrossChunks_data();
+    void findNextAcrossChunks();
+    void lineCount_data();
+    void lineCount();
+    void lineCountWithWrap();
+    void appendLineNotifiesPerLine();
+    void linesRoundTrip_data();
+    void linesRoundTrip();
+    void programChanges_data();
+    void programChanges();
+    void typing_data();
+    void typing();
+    void releasedKeyReachesMenu_data();
+    void releasedKeyReachesMenu();
+    void releasedKeyIgnoredByEngine();
+    void undoKeyStillWorks();
+    void dragFilter_data();
+    void dragFilter();
+    void plainAccessible();
+};
+
+void TestEditor::offsets_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+
+    QTest::newRow("crlf counts two") << u"ab\r\ncd"_s << u"ab\r\ncd"_s << 6;
+    QTest::newRow("lf becomes crlf") << u"ab\ncd"_s << u"ab\r\ncd"_s << 6;
+    QTest::newRow("cr becomes crlf") << u"ab\rcd"_s << u"ab\r\ncd"_s << 6;
+    QTest::newRow("mixed breaks") << u"a\n\nb\r\r\nc\r"_s << u"a\r\n\r\nb\r\n\r\nc\r\n"_s << 13;
+    QTest::newRow("accented") << u"é\r\nx"_s << u"é\r\nx"_s << 4;
+    QTest::newRow("cjk") << u"中文\r\n中"_s << u"中文\r\n中"_s << 5;
+    QTest::newRow("emoji is two") << u"a😀b"_s << u"a😀b"_s << 4;
+    QTest::newRow("empty") << QString() << QString() << 0;
+}
+
+void TestEditor::offsets()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, text);
+    QFETCH(int, length);
+
+    Editor editor;
+    editor.setText(input);
+    QCOMPARE(editor.text(), text);
+    QCOMPARE(editor.length(), length);
+    editor.setSelStart(length);
+    QCOMPARE(editor.selStart(), length);
+    editor.selectAll();
+    QCOMPARE(editor.selStart(), 0);
+    QCOMPARE(editor.selLength(), length);
+}
+
+void TestEditor::insertedLineBreaks_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("expected");
+
+    // Each way of putting text in must give CR LF, which the engine leaves
+    // to the caller for everything but paste.
+    QTest::newRow("setText") << u"setText"_s << u"x\r\ny\r\nz\r\n"_s;
+    QTest::newRow("replaceSelection") << u"replaceSelection"_s << u"x\r\ny\r\nz\r\n"_s;
+    QTest::newRow("appendLine") << u"appendLine"_s << u"x\r\ny\r\nz\r\n\r\n"_s;
+    QTest::newRow("loadLines") << u"loadLines"_s << u"x\r\ny\r\nz\r\n\r\n"_s;
+}
+
+void TestEditor::insertedLineBreaks()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, expected);
+
+    const QString raw = u"x\ny\rz\r\n"_s;
+    Editor editor;
+    if (operation == u"setText")
+        editor.setText(raw);
+    else if (operation == u"replaceSelection")
+        editor.replaceSelection(raw);
+    else if (operation == u"appendLine")
+        editor.appendLine(raw);
+    else
+        editor.loadLines({raw});
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(editor.length(), expected.size());
+}
+
+void TestEditor::selection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+
+    const QString mixed = u"aé中😀b\r\nz"_s;
+    QTest::newRow("accented") << mixed << 1 << 1;
+    QTest::newRow("cjk") << mixed << 2 << 1;
+    QTest::newRow("emoji") << mixed << 3 << 2;
+    QTest::newRow("after emoji across break") << mixed << 5 << 4;
+    QTest::newRow("caret after emoji") << mixed << 5 << 0;
+    QTest::newRow("second line after non-ascii") << u"x\r\né😀yz"_s << 6 << 2;
+    QTest::newRow("ascii line after non-ascii line") << u"é\r\nabc"_s << 4 << 2;
+}
+
+void TestEditor::selection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    Editor editor;
+    editor.setText(text);
+    editor.setSelection(start, length);
+    QCOMPARE(editor.selStart(), start);
+    QCOMPARE(editor.selLength(), length);
+    // Offsets are QString positions in text().
+    QCOMPARE(editor.selectedText(), text.mid(start, length));
+    QCOMPARE(editor.hasSelection(), length > 0);
+
+    editor.setSelStart(start);
+    QCOMPARE(editor.selStart(), start);
+    QCOMPARE(editor.selLength(), 0);
+    QVERIFY(!editor.hasSelection());
+    editor.setSelLength(length);
+    QCOMPARE(editor.selStart(), start);
+    QCOMPARE(editor.selectedText(), text.mid(start, length));
+}
+
+void TestEditor::replaceSelection_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("insert at caret") << u"abc"_s << 1 << 0 << u"XY"_s << u"aXYbc"_s << 3;
+    QTest::newRow("replace selection") << u"abcdef"_s << 1 << 3 << u"Z"_s << u"aZef"_s << 2;
+    QTest::newRow("replace with nothing") << u"abc"_s << 0 << 2 << QString() << u"c"_s << 0;
+    QTest::newRow("after non-ascii") << u"é😀abc"_s << 3 << 1 << u"中"_s << u"é😀中bc"_s << 4;
+    QTest::newRow("emoji inserted") << u"ab"_s << 2 << 0 << u"😀"_s << u"ab😀"_s << 4;
+    QTest::newRow("replace emoji") << u"a😀b"_s << 1 << 2 << u"é"_s << u"aéb"_s << 2;
+    QTest::newRow("line break normalised") << u"ab"_s << 1 << 0 << u"x\ny"_s << u"ax\r\nyb"_s << 5;
+}
+
+void TestEditor::replaceSelection()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, insert);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    Editor editor;
+    editor.setText(text);
+    editor.setSelection(start, length);
+    editor.setModified(false);
+    QSignalSpy changes(&editor, &Editor::changed);
+
+    editor.replaceSelection(insert);
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(editor.isModified());
+    QCOMPARE(editor.selStart(), caret);
+    QCOMPARE(editor.selLength(), 0);
+    QVERIFY(!editor.hasSelection());
+
+    editor.undo();
+    QCOMPARE(editor.text(), text);
+    QCOMPARE(changes.count(), 2);
+}
+
+void TestEditor::findNext_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("found");   // -1: no match
+
+    QTest::newRow("caret at 0 searches from 0") << u"abcabc"_s << 0 << 0 << u"abc"_s << 0;
+    QTest::newRow("caret at k skips match at k") << u"abcabc"_s << 3 << 0 << u"abc"_s << -1;
+    QTest::newRow("caret at 1 finds next") << u"abcabc"_s << 1 << 0 << u"abc"_s << 3;
+    QTest::newRow("selected match not found again") << u"abcabc"_s << 0 << 3 << u"abc"_s << 3;
+    QTest::newRow("last match selected") << u"xabc"_s << 1 << 3 << u"abc"_s << -1;
+    QTest::newRow("upper in text") << u"xxHELLO"_s << 0 << 0 << u"hello"_s << 2;
+    QTest::newRow("lower in text") << u"xxhello"_s << 0 << 0 << u"HELLO"_s << 2;
+    QTest::newRow("accented upper in text") << u"xÉcole"_s << 0 << 0 << u"école"_s << 1;
+    QTest::newRow("accented lower in text") << u"xécole"_s << 0 << 0 << u"ÉCOLE"_s << 1;
+    QTest::newRow("after emoji") << u"😀ab😀ab"_s << 2 << 0 << u"AB"_s << 6;
+    QTest::newRow("across line break") << u"ab\ncd"_s << 0 << 0 << u"b\r\nc"_s << 1;
+    QTest::newRow("on a later line") << u"é\r\n中\r\nxyz"_s << 1 << 0 << u"Y"_s << 7;
+    QTest::newRow("no match") << u"abc"_s << 1 << 1 << u"zz"_s << -1;
+    QTest::newRow("empty search text") << u"abc"_s << 1 << 1 << QString() << -1;
+}
+
+void TestEditor::findNext()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, what);
+    QFETCH(int, found);
+
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(text);
+    window.editor->setSelection(start, length);
+    window.other->setFocus();
+    QVERIFY(window.other->hasFocus());
+
+    const bool result = window.editor->findNext(what);
+    QCOMPARE(result, found >= 0);
+    if (found >= 0) {
+        QCOMPARE(window.editor->selStart(), found);
+        QCOMPARE(window.editor->selLength(), what.size());
+        QCOMPARE(window.editor->selectedText().compare(what, Qt::CaseInsensitive), 0);
+        QVERIFY(window.view()->hasFocus());
+    } else {
+        QCOMPARE(window.editor->selStart(), start);
+        QCOMPARE(window.editor->selLength(), length);
+        QVERIFY(window.other->hasFocus());
+    }
+}
+
+void TestEditor::findNextAcrossChunks_data()
+{
+    QTest::addColumn<QString>("filler");
+    QTest::addColumn<int>("count");
+
+    // The search decodes the text in pieces; these put the match across the
+    // first piece's end (64 KiB of UTF-8) with characters of 1, 2 and 4 bytes.
+    QTest::newRow("ascii") << u"a"_s << 65533;
+    QTest::newRow("two-byte") << u"é"_s << 32767;
+    QTest::newRow("four-byte") << u"😀"_s << 16383;
+    QTest::newRow("far beyond") << u"b"_s << 1000000;
+}
+
+void TestEditor::findNextAcrossChunks()
+{
+    QFETCH(QString, filler);
+    QFETCH(int, count);
+
+    const QString text = filler.repeated(count) + u"NeedleX"_s;
+    Editor editor;
+    editor.setText(text);
+    QVERIFY(editor.findNext(u"needle"_s));
+    QCOMPARE(editor.selStart(), count * filler.size());
+    QCOMPARE(editor.selectedText(), u"Needle"_s);
+}
+
+void TestEditor::lineCount_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("one line") << u"a"_s << 1;
+    QTest::newRow("one line with break") << u"a\r\n"_s << 1;
+    QTest::newRow("two lines") << u"a\r\nb"_s << 2;
+    QTest::newRow("two lines with break") << u"a\r\nb\r\n"_s << 2;
+    QTest::newRow("one empty line") << u"\r\n"_s << 1;
+    QTest::newRow("empty lines") << u"\r\n\r\n\r\n"_s << 3;
+}
+
+void TestEditor::lineCount()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+
+    Editor editor;
+    editor.setText(text);
+    QCOMPARE(editor.lineCount(), lines);
+    // Short lines wrap to themselves.
+    editor.setWordWrap(true);
+    QCOMPARE(editor.lineCount(), lines);
+}
+
+void TestEditor::lineCountWithWrap()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"word "_s.repeated(400) + u"\r\nlast\r\n"_s);
+    QCOMPARE(window.editor->lineCount(), 2);
+    window.editor->setWordWrap(true);
+    QVERIFY(window.editor->wordWrap());
+    // The engine wraps what is on screen when it paints.
+    window.view()->repaint();
+    const int wrapped = window.editor->lineCount();
+    QVERIFY2(wrapped > 3, qPrintable(QString::number(wrapped)));
+    window.editor->setWordWrap(false);
+    QCOMPARE(window.editor->lineCount(), 2);
+}
+
+void TestEditor::appendLineNotifiesPerLine()
+{
+    Editor editor;
+    QSignalSpy changes(&editor, &Editor::changed);
+    QStringList expected;
+    for (int i = 0; i < 10; ++i) {
+        editor.appendLine(u"line %1"_s.arg(i));
+        expected.append(u"line %1"_s.arg(i));
+        QCOMPARE(changes.count(), i + 1);
+    }
+    QCOMPARE(editor.lineCount(), 10);
+    QCOMPARE(editor.lines(), expected);
+    QVERIFY(editor.text().endsWith(u"line 9\r\n"_s));
+}
+
+void TestEditor::linesRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("none") << QStringList() << QString();
+    QTest::newRow("one") << QStringList{u"a"_s} << u"a\r\n"_s;
+    QTest::newRow("empty line inside") << QStringList{u"a"_s, QString(), u"b"_s} << u"a\r\n\r\nb\r\n"_s;
+    QTest::newRow("empty last line") << QStringList{u"a"_s, QString()} << u"a\r\n\r\n"_s;
+    QTest::newRow("non-ascii") << QStringList{u"é😀"_s, u"中"_s} << u"é😀\r\n中\r\n"_s;
+}
+
+void TestEditor::linesRoundTrip()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, text);
+
+    Editor editor;
+    editor.setText(u"old"_s);
+    QSignalSpy changes(&editor, &Editor::changed);
+    editor.loadLines(lines);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(editor.text(), text);
+    QCOMPARE(editor.lines(), lines);
+    QCOMPARE(editor.lineCount(), lines.size());
+}
+
+void TestEditor::programChanges_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("changes");
+    QTest::addColumn<QString>("after");
+
+    // initial text: "abc" with "b" selected, the clipboard holding "P".
+    const QString abc = u"abc"_s;
+    QTest::newRow("setText") << abc << u"setText"_s << 1 << u"xyz"_s;
+    QTest::newRow("setText empty on empty") << QString() << u"setTextEmpty"_s << 0 << QString();
+    QTest::newRow("loadLines") << abc << u"loadLines"_s << 1 << u"x\r\ny\r\n"_s;
+    QTest::newRow("clear") << abc << u"clear"_s << 1 << QString();
+    QTest::newRow("clear empty") << QString() << u"clear"_s << 0 << QString();
+    QTest::newRow("appendLine") << abc << u"appendLine"_s << 1 << u"abcl\r\n"_s;
+    QTest::newRow("replaceSelection") << abc << u"replaceSelection"_s << 1 << u"aXYc"_s;
+    QTest::newRow("cut") << abc << u"cut"_s << 1 << u"ac"_s;
+    QTest::newRow("paste over selection") << abc << u"paste"_s << 1 << u"aPc"_s;
+    QTest::newRow("undo") << abc << u"undo"_s << 1 << abc;
+    QTest::newRow("redo") << abc << u"redo"_s << 1 << u"aXYc"_s;
+    QTest::newRow("copy") << abc << u"copy"_s << 0 << abc;
+    QTest::newRow("selectAll") << abc << u"selectAll"_s << 0 << abc;
+    QTest::newRow("caret move") << abc << u"caret"_s << 0 << abc;
+    QTest::newRow("findNext") << abc << u"findNext"_s << 0 << abc;
+}
+
+void TestEditor::programChanges()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, operation);
+    QFETCH(int, changes);
+    QFETCH(QString, after);
+
+    Editor editor;
+    editor.setText(initial);
+    if (operation == u"undo" || operation == u"redo") {
+        editor.setSelection(1, 1);
+        editor.replaceSelection(u"XY"_s);
+        if (operation == u"redo")
+            editor.undo();
+    }
+    editor.setSelection(1, initial.isEmpty() ? 0 : 1);
+    QApplication::clipboard()->setText(u"P"_s);
+    // The engine clears its own flag on undo to the save point; ours stays set.
+    editor.setModified(false);
+    QSignalSpy spy(&editor, &Editor::changed);
+
+    if (operation == u"setText")
+        editor.setText(u"xyz"_s);
+    else if (operation == u"setTextEmpty")
+        editor.setText(QString());
+    else if (operation == u"loadLines")
+        editor.loadLines({u"x"_s, u"y"_s});
+    else if (operation == u"clear")
+        editor.clear();
+    else if (operation == u"appendLine")
+        editor.appendLine(u"l"_s);
+    else if (operation == u"replaceSelection")
+        editor.replaceSelection(u"XY"_s);
+    else if (operation == u"cut")
+        editor.cut();
+    else if (operation == u"paste")
+        editor.paste();
+    else if (operation == u"undo")
+        editor.undo();
+    else if (operation == u"redo")
+        editor.redo();
+    else if (operation == u"copy")
+        editor.copy();
+    else if (operation == u"selectAll")
+        editor.selectAll();
+    else if (operation == u"caret")
+        editor.setSelStart(2);
+    else if (operation == u"findNext")
+        editor.findNext(u"c"_s);
+    else
+        QFAIL("unknown operation");
+
+    QCOMPARE(editor.text(), after);
+    QCOMPARE(spy.count(), changes);
+    QCOMPARE(editor.isModified(), changes > 0);
+    // A late notification (queued by the engine's own timing) would show here.
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), changes);
+}
+
+void TestEditor::typing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("letter at end") << u"ab"_s << 2 << 0 << int(Qt::Key_X) << u"abx"_s << 3;
+    QTest::newRow("letter after emoji") << u"😀"_s << 2 << 0 << int(Qt::Key_X) << u"😀x"_s << 3;
+    QTest::newRow("return gives crlf") << u"ab"_s << 1 << 0 << int(Qt::Key_Return) << u"a\r\nb"_s << 3;
+    QTest::newRow("tab is typed") << u"ab"_s << 1 << 0 << int(Qt::Key_Tab) << u"a\tb"_s << 2;
+    QTest::newRow("backspace") << u"ab"_s << 2 << 0 << int(Qt::Key_Backspace) << u"a"_s << 1;
+    QTest::newRow("backspace over crlf") << u"a\r\nb"_s << 3 << 0 << int(Qt::Key_Backspace) << u"ab"_s << 1;
+    QTest::newRow("typing over selection") << u"abcd"_s << 1 << 2 << int(Qt::Key_X) << u"axd"_s << 2;
+    QTest::newRow("delete at end changes nothing") << u"ab"_s << 2 << 0 << int(Qt::Key_Delete) << u"ab"_s << 2;
+}
+
+void TestEditor::typing()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(text);
+    window.editor->setSelection(start, length);
+    window.editor->setModified(false);
+    window.editor->setFocus();
+    QVERIFY(window.view()->hasFocus());
+    QSignalSpy changes(window.editor, &Editor::changed);
+
+    QTest::keyClick(window.view(), Qt::Key(key));
+    QCOMPARE(window.editor->text(), expected);
+    const int expectedChanges = expected == text ? 0 : 1;
+    QCOMPARE(changes.count(), expectedChanges);
+    QCOMPARE(window.editor->isModified(), expectedChanges == 1);
+    QCOMPARE(window.editor->selStart(), caret);
+    QVERIFY(!window.editor->hasSelection());
+    QCoreApplication::processEvents();
+    QCOMPARE(changes.count(), expectedChanges);
+}
+
+void TestEditor::releasedKeyReachesMenu_data()
+{
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    // Ctrl+A and Ctrl+X are the engine's own bindings; Ctrl+Shift+C is not.
+    QTest::newRow("ctrl+a") << QKeySequence(u"Ctrl+A"_s) << int(Qt::Key_A) << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+x") << QKeySequence(u"Ctrl+X"_s) << int(Qt::Key_X) << int(Qt::ControlModifier);
+    QTest::newRow("ctrl+shift+c") << QKeySequence(u"Ctrl+Shift+C"_s) << int(Qt::Key_C)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TestEditor::releasedKeyReachesMenu()
+{
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    Window window;
+    auto *action = new QAction(u"Menu command"_s, &window.main);
+    action->setShortcut(shortcut);
+    window.main.addAction(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    window.editor->releaseKeys({shortcut});
+    QVERIFY(window.showActive());
+    window.editor->setText(u"abcd"_s);
+    window.editor->setSelection(1, 2);
+    window.editor->setFocus();
+    QSignalSpy changes(window.editor, &Editor::changed);
+
+    QTest::keyClick(window.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+    // The engine did nothing with it: no select-all, no cut, nothing typed.
+    QCOMPARE(window.editor->text(), u"abcd"_s);
+    QCOMPARE(window.editor->selStart(), 1);
+    QCOMPARE(window.editor->selLength(), 2);
+    QCOMPARE(changes.count(), 0);
+}
+
+void TestEditor::releasedKeyIgnoredByEngine()
+{
+    // With the menu command disabled no shortcut takes the key; the engine
+    // must still leave it alone.
+    Window window;
+    auto *action = new QAction(u"Select all"_s, &window.main);
+    action->setShortcut(QKeySequence(u"Ctrl+A"_s));
+    action->setEnabled(false);
+    window.main.addAction(action);
+    window.editor->releaseKeys({action->shortcut()});
+    QVERIFY(window.showActive());
+    window.editor->setText(u"abcd"_s);
+    window.editor->setSelStart(1);
+    window.editor->setFocus();
+
+    QTest::keyClick(window.view(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window.editor->text(), u"abcd"_s);
+    QCOMPARE(window.editor->selStart(), 1);
+    QCOMPARE(window.editor->selLength(), 0);
+}
+
+void TestEditor::undoKeyStillWorks()
+{
+    Window window;
+    window.editor->releaseKeys({QKeySequence(u"Ctrl+A"_s), QKeySequence(u"Ctrl+X"_s),
+                                QKeySequence(u"Ctrl+C"_s), QKeySequence(u"Ctrl+V"_s)});
+    QVERIFY(window.showActive());
+    window.editor->setText(u"ab"_s);
+    window.editor->setSelStart(2);
+    window.editor->setFocus();
+    QSignalSpy changes(window.editor, &Editor::changed);
+
+    QTest::keyClick(window.view(), Qt::Key_X);
+    QCOMPARE(window.editor->text(), u"abx"_s);
+    QTest::keyClick(window.view(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window.editor->text(), u"ab"_s);
+    QTest::keyClick(window.view(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(window.editor->text(), u"abx"_s);
+    QCOMPARE(changes.count(), 3);
+}
+
+void TestEditor::dragFilter_data()
+{
+    QTest::addColumn<bool>("ownItem");
+
+    QTest::newRow("accepted item goes to dropped()") << true;
+    QTest::newRow("declined text is inserted") << false;
+}
+
+void TestEditor::dragFilter()
+{
+    QFETCH(bool, ownItem);
+
+    const QString ownFormat = u"application/x-pennix-item"_s;
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"abc"_s);
+    window.editor->setSelStart(3);
+    window.editor->setDragFilter([&](const QMimeData *data, QObject *) { return data->hasFormat(ownFormat); });
+    QSignalSpy drops(window.editor, &Editor::dropped);
+    QSignalSpy changes(window.editor, &Editor::changed);
+
+    QMimeData data;
+    if (ownItem)
+        data.setData(ownFormat, "item");
+    data.setText(u"X"_s);
+    // Drags go to the viewport: the child that covers the view's centre.
+    QWidget *target = nullptr;
+    for (QWidget *child : window.view()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isVisible() && child->geometry().contains(window.view()->rect().center()))
+            target = child;
+    }
+    QVERIFY(target);
+    const QPoint at(1, 1);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+
+    QCOMPARE(drops.count(), ownItem ? 1 : 0);
+    QCOMPARE(window.editor->text(), ownItem ? u"abc"_s : u"Xabc"_s);
+    // A drop is one change, reported when it is made, not later.
+    QCOMPARE(changes.count(), ownItem ? 0 : 1);
+}
+
+void TestEditor::plainAccessible()
+{
+    // The engine's own accessible counts characters from the start of the
+    // text on every edit and caret move; the editor's view must not get it.
+    Editor editor;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(editor.focusProxy());
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QVERIFY(!iface->textInterface());
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"
