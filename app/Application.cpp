@@ -15,8 +15,6 @@ TFrmAbout *FrmAbout = nullptr;
 TFrmFont *FrmFont = nullptr;
 TFrmImg *FrmImg = nullptr;
 
-const char16_t Application::kTitle[] = u"Pennix";
-
 void Application::createWindows()
 {
     Editor::installAccessibilityBridge();

@@ -19,9 +19,6 @@ extern TFrmImg *FrmImg;
 
 namespace Application {
 
-// The application title: the task-bar entry and the error box's caption.
-extern const char16_t kTitle[];
-
 // Creates every window once, in order: main window, body wizard,
 // preferences, About box, font wizard, image wizard.
 void createWindows();

@@ -3,8 +3,7 @@
 
 #include "DocumentPrinter.h"
 #include "Editor.h"
-#include "ErrorBox.h"
-#include "Failure.h"
+#include "Guard.h"
 #include "IniFile.h"
 #include "ModalUi.h"
 
@@ -177,11 +176,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     bool saved = false;
-    try {
-        saved = SaveAs();
-    } catch (const Failure &failure) {
-        ErrorBox::show(this, failure.message());
-    }
+    ErrorBox::runReporting(this, [this, &saved] { saved = SaveAs(); });
     if (saved)
         event->accept();
     else

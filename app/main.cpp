@@ -9,7 +9,11 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The lower-case name places the settings in ~/.config/pennix; the title
+    // "Pennix" is the error box's caption (a display name would be appended
+    // to every window caption on X11).
     QApplication::setApplicationName(QStringLiteral("pennix"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pennix"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
     Application::createWindows();
@@ -18,7 +22,7 @@ int main(int argc, char *argv[])
     // A page named on the command line (Qt's own options are already taken out).
     const QStringList arguments = QApplication::arguments().mid(1);
     if (!arguments.isEmpty())
-        runGuarded(Form1, [path = arguments.constFirst()] { Form1->openFromCommandLine(QFileInfo(path).absoluteFilePath()); });
+        runGuarded(Form1, [path = arguments.constFirst()] { Form1->openFromCommandLine(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); });
 
     const int status = QApplication::exec();
     Application::destroyWindows();

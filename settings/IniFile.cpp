@@ -183,7 +183,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
     const auto failure = [this] {
-        return Failure(QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(m_fileName));
+        return Failure(QStringLiteral("Unable to write to ") + QFileInfo(m_fileName).fileName());
     };
     const QFileInfo info(m_fileName);
     QByteArray bytes;

@@ -19,7 +19,7 @@ public:
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Replaces the key's value in place, or adds the key at the end of its
     // section (adding section, folder and file when missing); every other
-    // line stays as it was. Throws Failure("Unable to write to <file>").
+    // line stays as it was. Throws Failure("Unable to write to <file name>").
     void writeString(const QString &section, const QString &key, const QString &value) const;
 
     // Yes/no values: read as an integer (non-zero is yes; empty or not an

@@ -55,7 +55,10 @@ private Q_SLOTS:
     void saveThroughSymlinkKeepsLink();
     void exitWithNoAsksTwice();
     void closeWithYesAndCancelledSaveKeepsWindow();
+    void closeWithYesAndFailedSaveKeepsWindow();
     void closeWithYesAndSavedPageCloses();
+    void yesRunsSaveAsAndStops_data();
+    void yesRunsSaveAsAndStops();
     void closeWithNoDiscards();
     void changeHandlerFollowsEveryChange();
     void typedNameGetsFilterExtension_data();
@@ -332,6 +335,50 @@ void TestDocuments::closeWithYesAndCancelledSaveKeepsWindow()
     QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
 }
 
+void TestDocuments::closeWithYesAndFailedSaveKeepsWindow()
+{
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("precious"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("missing/page.html"));
+    f.ui.saveChangesAnswers.push_back(true);
+    f.ui.answerFile(target);
+
+    QVERIFY(!f.window->close());
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + target + QLatin1Char('.')});
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("precious"));
+    QVERIFY(f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::yesRunsSaveAsAndStops_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Open") << "Open1";
+    QTest::newRow("Exit") << "Exit1";
+}
+
+void TestDocuments::yesRunsSaveAsAndStops()
+{
+    QFETCH(QString, command);
+    MainWindowFixture f;
+    f.window->show();
+    typeInto(*f.window, QStringLiteral("draft"));
+    const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("draft.html"));
+    f.ui.saveChangesAnswers.push_back(true);
+    f.ui.answerFile(target);
+
+    f.window->menuItem(command)->trigger();
+
+    // Only the save dialog was shown; the command itself has to be given again.
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Save As ..."));
+    QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("draft\r\n"));
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.window->CurrentFile, target);
+}
+
 void TestDocuments::closeWithYesAndSavedPageCloses()
 {
     MainWindowFixture f;
@@ -386,6 +433,7 @@ void TestDocuments::typedNameGetsFilterExtension_data()
     QTest::newRow("style sheet") << 2 << QStringLiteral("look") << QStringLiteral("look.css");
     QTest::newRow("all files") << 3 << QStringLiteral("other") << QStringLiteral("other.html");
     QTest::newRow("extension typed") << 1 << QStringLiteral("page.htm") << QStringLiteral("page.htm");
+    QTest::newRow("trailing dot kept as typed") << 0 << QStringLiteral("page.") << QStringLiteral("page.");
 }
 
 void TestDocuments::typedNameGetsFilterExtension()

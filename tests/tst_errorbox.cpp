@@ -4,8 +4,31 @@
 #include "Guard.h"
 #include "ScriptedModalUi.h"
 
+#include "QtModalUi.h"
+
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <new>
+
+namespace {
+
+// Runs once the next modal box is up: inspects it, then presses a key in it.
+void whenBoxShows(const std::function<void(QMessageBox *)> &inspect, Qt::Key key)
+{
+    QTimer::singleShot(0, [inspect, key] {
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())));
+        inspect(box);
+        QTest::keyClick(box, key);
+    });
+}
+
+} // namespace
 
 class TestErrorBox : public QObject {
     Q_OBJECT
@@ -15,6 +38,10 @@ private Q_SLOTS:
     void displayText();
     void guardedHandlerShowsFailure();
     void guardedHandlerStopsAtFailure();
+    void guardedHandlerReportsOtherExceptions();
+    void realErrorBox();
+    void realSaveChangesPrompt_data();
+    void realSaveChangesPrompt();
 };
 
 void TestErrorBox::displayText_data()
@@ -63,6 +90,62 @@ void TestErrorBox::guardedHandlerStopsAtFailure()
     });
     QCOMPARE(steps, QStringList{QStringLiteral("first")});
     QCOMPARE(ui.errors, QStringList{QStringLiteral("broken.")});
+}
+
+void TestErrorBox::guardedHandlerReportsOtherExceptions()
+{
+    ScriptedModalUi ui;
+    runGuarded(nullptr, [] { throw std::bad_alloc(); });
+    QCOMPARE(ui.errors, QStringList{QStringLiteral("Out of memory.")});
+}
+
+void TestErrorBox::realErrorBox()
+{
+    QtModalUi real;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    whenBoxShows([&](QMessageBox *box) {
+        caption = box->windowTitle();
+        icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+    }, Qt::Key_Return);
+
+    real.showError(nullptr, QStringLiteral("Cannot open file x."));
+
+    QCOMPARE(caption, QStringLiteral("Pennix"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+}
+
+void TestErrorBox::realSaveChangesPrompt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Enter presses Yes") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc counts as No") << int(Qt::Key_Escape) << false;
+}
+
+void TestErrorBox::realSaveChangesPrompt()
+{
+    QFETCH(int, key);
+    QFETCH(bool, answer);
+    QtModalUi real;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    whenBoxShows([&](QMessageBox *box) {
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+    }, Qt::Key(key));
+
+    QCOMPARE(real.askSaveChanges(nullptr), answer);
+
+    QCOMPARE(caption, QStringLiteral("Confirm"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(text, QStringLiteral("Your page has been modified.\nSave Changes ?"));
 }
 
 QTEST_MAIN(TestErrorBox)

@@ -268,11 +268,14 @@ void TestLoader::unwritableSettingsReportedOnChange()
 
     f.window->RichEdit1->replaceSelection(QStringLiteral("typed"));
 
-    const QString settings = QDir(blocked).filePath(QStringLiteral("pennix.ini"));
-    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to ") + settings + QLatin1Char('.')});
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
     QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
     QVERIFY(f.window->Save1->isEnabled());
     QVERIFY(f.window->RichEdit1->isModified());
+
+    // Reported again with each change.
+    f.window->RichEdit1->replaceSelection(QStringLiteral(" more"));
+    QCOMPARE(f.ui.errors.size(), 2);
 }
 
 void TestLoader::unwritableSettingsStopToggle()

@@ -168,7 +168,7 @@ void TestMainWindow::showingAgainBringsToFront()
     command->trigger();
     QVERIFY(shown->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(shown));
-    shown->setProperty("userState", 42);  // stands for what the user left in it
+    shown->move(shown->pos() + QPoint(37, 23));  // the user moved it
     const QPoint place = shown->pos();
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1));
@@ -177,7 +177,6 @@ void TestMainWindow::showingAgainBringsToFront()
 
     QVERIFY(QTest::qWaitForWindowActive(shown));
     QCOMPARE(Form1->findChildren<QWidget *>(window).size(), 1);
-    QCOMPARE(shown->property("userState").toInt(), 42);
     QCOMPARE(shown->pos(), place);
     Application::destroyWindows();
 }

@@ -420,9 +420,9 @@ void TestSettingsFile::writeThroughRegularFileFails()
     const IniFile file(path);
 
     QCOMPARE(failureMessage([&] { file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("No")); }),
-             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
+             QStringLiteral("Unable to write to pennix.ini"));
     QCOMPARE(failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); }),
-             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
+             QStringLiteral("Unable to write to pennix.ini"));
     QCOMPARE(readBytes(plain), QByteArray("keep\n"));
 }
 
@@ -437,7 +437,7 @@ void TestSettingsFile::writeToReadOnlyFileFails()
     const IniFile file(env.settingsFile());
 
     QCOMPARE(failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); }),
-             QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(env.settingsFile()));
+             QStringLiteral("Unable to write to pennix.ini"));
     QCOMPARE(readBytes(env.settingsFile()), before);
 }
 

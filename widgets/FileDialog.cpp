@@ -37,7 +37,9 @@ QString FileDialog::extensionFor(int filterIndex) const
 
 QString FileDialog::completedName(const QString &name, int filterIndex) const
 {
-    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty() || QFileInfo(name).isDir())
+    // As Qt's dialog does: a name with a dot in it has an extension already.
+    const QFileInfo info(name);
+    if (name.isEmpty() || info.fileName().contains(QLatin1Char('.')) || info.isDir())
         return name;
     return name + extensionFor(filterIndex);
 }

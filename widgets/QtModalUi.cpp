@@ -66,12 +66,12 @@ std::optional<FileDialogAnswer> QtModalUi::askFileName(QWidget *parent, const Fi
 
 void QtModalUi::showError(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Pennix"), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf16(ErrorBox::kCaption), message, QMessageBox::Ok, parent);
     box.exec();
 }
 
 void QtModalUi::showMessage(QWidget *parent, const QString &message)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pennix"), message, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(ErrorBox::kCaption), message, QMessageBox::Ok, parent);
     box.exec();
 }

@@ -1,5 +1,15 @@
 #include "ScriptedModalUi.h"
 
+#include <QTest>
+
+ScriptedModalUi::~ScriptedModalUi()
+{
+    setModalUi(nullptr);
+    if (!unexpected.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("unscripted questions: ") + unexpected.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
+}
+
 bool ScriptedModalUi::askSaveChanges(QWidget *)
 {
     ++saveChangesAsked;

@@ -12,10 +12,11 @@
 class ScriptedModalUi : public ModalUi {
 public:
     ScriptedModalUi() { setModalUi(this); }
-    ~ScriptedModalUi() override { setModalUi(nullptr); }
+    // A question nobody scripted fails the running test.
+    ~ScriptedModalUi() override;
 
-    // Queued answers, taken in order. A question with no answer queued fails
-    // the test (QFAIL is not usable here, so it is recorded in unexpected).
+    // Queued answers, taken in order. A question with no answer queued is
+    // answered No or Cancel and recorded in unexpected.
     std::deque<bool> saveChangesAnswers;
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
 
