@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -225,14 +224,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (existed && bytes == before)
         return;
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw failure();
-    }
-    if (!file.commit())
+    if (!TextFile::replaceAtomically(m_fileName, bytes))
         throw failure();
 }
 

@@ -2,6 +2,7 @@
 // the colours they stand for on this desktop.
 #include "ColorText.h"
 #include "Failure.h"
+#include "Failures.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -28,14 +29,9 @@ QString flippedCase(const QString &text)
     return flipped;
 }
 
-QString failureMessage(const QString &text)
+QString conversionFailure(const QString &text)
 {
-    try {
-        ColorText::fromText(text);
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QString();
+    return failureMessage([&text] { ColorText::fromText(text); });
 }
 
 } // namespace
@@ -134,7 +130,7 @@ void TestColorText::invalidText_data()
 void TestColorText::invalidText()
 {
     QFETCH(QString, text);
-    QCOMPARE(failureMessage(text), QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
+    QCOMPARE(conversionFailure(text), QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
 }
 
 void TestColorText::toTextOfUnnamedValue_data()

@@ -1,6 +1,7 @@
 // The settings file: reading and writing keys in the sectioned text format,
 // yes/no values, and what survives a write.
 #include "Failure.h"
+#include "Failures.h"
 #include "IniFile.h"
 #include "TestEnvironment.h"
 
@@ -17,16 +18,6 @@
 namespace {
 
 const QString kDesktop = QStringLiteral("Desktop");
-
-QString failureMessage(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QString();
-}
 
 QByteArray readBytes(const QString &path)
 {

@@ -1,6 +1,7 @@
 // Documents as files: reading bytes into lines, writing lines back as bytes,
 // and what a save does to links, permissions and folders that fail.
 #include "Failure.h"
+#include "Failures.h"
 #include "TextFile.h"
 #include "TestEnvironment.h"
 
@@ -16,16 +17,6 @@
 using TextFile::Encoding;
 
 namespace {
-
-QString failureMessage(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Failure &failure) {
-        return failure.message();
-    }
-    return QString();
-}
 
 QString native(const QString &path)
 {

@@ -210,6 +210,18 @@ QStringList split(const QString &text)
     return lines;
 }
 
+bool replaceAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 Document read(const QString &path)
 {
     const auto failure = [&path] {
@@ -243,15 +255,7 @@ void write(const QString &path, const QStringList &lines, Encoding encoding)
         permissions = existing.permissions();
     }
 
-    const QByteArray bytes = encode(lines, encoding);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throw failure();
-    }
-    if (!file.commit())
+    if (!replaceAtomically(target, encode(lines, encoding)))
         throw failure();
     // QSaveFile gives the new file the old one's permissions; make sure of it
     // where the temporary file's creation mask got in the way.

@@ -36,6 +36,11 @@ QString join(const QStringList &lines);
 // A text split at CR LF, CR or LF; a break at the end gives no extra line.
 QStringList split(const QString &text);
 
+// Puts bytes in a file through a temporary file in the same folder and a
+// rename, so a crash or a full disk never leaves half a file. False when any
+// step fails; the old file is then as it was.
+bool replaceAtomically(const QString &path, const QByteArray &bytes);
+
 // Reads a file. Throws Failure("Cannot open file <path>").
 Document read(const QString &path);
 // Writes a file atomically (temporary file in the same folder, then rename),

@@ -1,0 +1,13 @@
+#include "Failures.h"
+
+#include "Failure.h"
+
+QString failureMessage(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return QString();
+}
