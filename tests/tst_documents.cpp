@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void windows1252PageSavedByteForByte();
     void pageGainingForeignCharactersSavedAsUtf8();
     void fileNamedOnCommandLine();
+    void printWithoutPrinterReportsIt();
 };
 
 void TestDocuments::newOnCleanPage()
@@ -523,6 +525,20 @@ void TestDocuments::fileNamedOnCommandLine()
         QCOMPARE(failure.message(), QStringLiteral("Cannot open file ") + missing);
     }
     QCOMPARE(f.window->CurrentFile, path);
+}
+
+void TestDocuments::printWithoutPrinterReportsIt()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this machine has a default printer");
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("to print"));
+
+    f.window->Print1->trigger();
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("There is no default printer. Install a printer and make it the default.")});
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("to print"));
+    QVERIFY(f.window->RichEdit1->isModified());
 }
 
 QTEST_MAIN(TestDocuments)
