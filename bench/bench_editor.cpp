@@ -1,6 +1,6 @@
 // Figures for the editor on large pages: loading, typing, moving the caret and
-// find-next on a 1 MB page, a 20 MB page of about 250,000 lines and a 5 MB page
-// that is a single line. Each figure is the median over repetitions; the peak
+// find-next on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
+// that is a single line and, as the worst case, a 5 MB line without spaces. Each figure is the median over repetitions; the peak
 // memory of the process is reported with each.
 #include "Editor.h"
 
@@ -21,7 +21,7 @@ namespace {
 
 const QString needle = u"Needle-near-the-end"_s;
 
-enum Page { OneMegabyte, TwentyMegabytes, LongLine };
+enum Page { OneMegabyte, TwentyMegabytes, LongLine, LongLineNoSpaces };
 
 const char *pageName(Page page)
 {
@@ -29,6 +29,7 @@ const char *pageName(Page page)
     case OneMegabyte: return "1MB";
     case TwentyMegabytes: return "20MB";
     case LongLine: return "5MB_one_line";
+    case LongLineNoSpaces: return "5MB_one_line_no_spaces";
     }
     return "";
 }
@@ -55,14 +56,40 @@ QStringList makeLines(qsizetype bytes)
     return lines;
 }
 
+// The worst case for the engine: a picture inlined as base64, one token of
+// 5 MB that never repeats, so no measurement of it can be reused.
+QString inlinePictureLine(qsizetype bytes)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QString line = u"<IMG SRC=\"data:image/png;base64,"_s;
+    line.reserve(bytes + 16);
+    quint32 state = 12345;
+    while (line.size() < bytes) {
+        state = state * 1664525u + 1013904223u;
+        line.append(QLatin1Char(digits[state >> 26]));
+    }
+    line.insert(line.size() - line.size() / 100, needle);
+    line.append(u"\">"_s);
+    return line;
+}
+
 QStringList pageLines(Page page)
 {
     switch (page) {
     case OneMegabyte: return makeLines(1 << 20);
     case TwentyMegabytes: return makeLines(20 << 20);
+    // Minified HTML: the lines above joined by spaces, so tags, attributes and
+    // words separated by spaces, much repetition and some unique text (the
+    // numbers), as a page saved by a tool that strips line breaks.
     case LongLine: return {makeLines(5 << 20).join(u' ')};
+    case LongLineNoSpaces: return {inlinePictureLine(5 << 20)};
     }
     return {};
+}
+
+bool isOneLine(Page page)
+{
+    return page == LongLine || page == LongLineNoSpaces;
 }
 
 struct Loaded {
@@ -131,7 +158,9 @@ void typeAtEnd(benchmark::State &state, Page page)
 {
     Loaded &loaded = loadedPage(page);
     Editor &editor = *loaded.editor;
-    editor.setSelStart(editor.length());
+    // A one-line page ends with the empty line after its line break: type at
+    // the end of the long line itself.
+    editor.setSelStart(editor.length() - (isOneLine(page) ? 2 : 0));
     QCoreApplication::processEvents();
     const int before = editor.length();
     for (auto _ : state)
@@ -187,17 +216,17 @@ void registerAll()
     struct Entry {
         const char *name;
         Case run;
-        int iterations[3];   // per page: 1 MB, 20 MB, 5 MB line
+        int iterations[4];   // per page: 1 MB, 20 MB, 5 MB line, 5 MB line without spaces
     };
     const Entry entries[] = {
-        {"load", load, {10, 2, 2}},
-        {"type_at_end", typeAtEnd, {200, 200, 5}},
-        {"type_in_middle", typeInMiddle, {200, 200, 5}},
-        {"move_caret", moveCaret, {200, 200, 5}},
-        {"find_near_end", findNearEnd, {20, 5, 5}},
+        {"load", load, {10, 2, 2, 1}},
+        {"type_at_end", typeAtEnd, {200, 200, 10, 2}},
+        {"type_in_middle", typeInMiddle, {200, 200, 10, 2}},
+        {"move_caret", moveCaret, {200, 200, 10, 5}},
+        {"find_near_end", findNearEnd, {20, 5, 5, 1}},
     };
     for (const Entry &entry : entries) {
-        for (Page page : {OneMegabyte, TwentyMegabytes, LongLine}) {
+        for (Page page : {OneMegabyte, TwentyMegabytes, LongLine, LongLineNoSpaces}) {
             const std::string name = std::string(entry.name) + "/" + pageName(page);
             benchmark::RegisterBenchmark(name.c_str(), entry.run, page)
                 ->Iterations(entry.iterations[page])

@@ -105,6 +105,40 @@ int utf16Units(unsigned char lead, int &bytes)
 
 QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *object);
 
+// The engine measures a line in segments that end where the style changes; a
+// segment shorter than 30 bytes is measured once and then found in its
+// position cache. A line of one style is cut only every 100 bytes or so, so
+// each segment of a long line is unique and measured again, through Qt's text
+// layout, after every change: seconds per keystroke on a 5 MB line. Long lines
+// are therefore styled in units (a word with the spaces after it), each unit in
+// one of these styles, all looking exactly like style 0, so that every unit
+// is a segment of its own that the cache knows.
+constexpr int firstUnitStyle = 1;
+constexpr int unitStyles = 3;
+// Shorter lines are measured quickly as they are and keep style 0.
+constexpr long longLine = 1000;
+// The line state that marks a line styled in units.
+constexpr int unitStyledLine = 1;
+
+bool isSpaceOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The style of a unit: one chosen by its text, never that of the unit before,
+// so that a change restyles only the units up to the first that keeps its
+// style.
+char unitStyle(const char *begin, const char *end, char previous)
+{
+    unsigned hash = 2166136261u;
+    for (const char *c = begin; c != end; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    char style = static_cast<char>(firstUnitStyle + (hash >> 7) % unitStyles);
+    if (style == previous)
+        style = static_cast<char>(firstUnitStyle + (style - firstUnitStyle + 1) % unitStyles);
+    return style;
+}
+
 } // namespace
 
 // The engine view inside an Editor. It opens a change batch around every event
@@ -155,8 +189,13 @@ public:
 
     QSet<int> releasedKeys;
 
+    void copyStyleToUnitStyles();
+    // Off before word wrap is turned on, on after it is turned off.
+    void setUnitStyling(bool on);
+
 protected:
     bool event(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
@@ -164,8 +203,11 @@ protected:
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
 private:
-    void noteModification(int type);
+    void noteModification(int type, long position, long length);
     void flush();
+    void styleNeeded(long target);
+    void dropUnitStyles(long line);
+    void styleUnits(long lineStart, long lineEnd, long from, long settledFrom);
     bool lineIsAscii(long line, long lineStart, long lineIndex) const;
     bool dragFilterAccepts(const QDropEvent *e) const;
 
@@ -173,6 +215,8 @@ private:
     int m_batchDepth = 0;
     bool m_changedInBatch = false;
     bool m_flushQueued = false;
+    // The end of the text changed since the last styling, or -1.
+    long m_changedTo = -1;
 };
 
 ScintillaView::ScintillaView(Editor *owner)
@@ -193,6 +237,10 @@ ScintillaView::ScintillaView(Editor *owner)
     send(SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
     // Long lines are measured again after every change without a large cache.
     send(SCI_SETPOSITIONCACHE, 1048576);
+    // With the default (the caret line's layout only), painting the empty line
+    // after a long one throws the long line's layout away, and every caret
+    // move measures the long line again.
+    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     send(SCI_SETHSCROLLBAR, 1);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     send(SCI_HIDESELECTION, 0);
@@ -201,15 +249,85 @@ ScintillaView::ScintillaView(Editor *owner)
     setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char *, int, int, int, int, int, int, int) {
-                noteModification(type);
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                noteModification(type, position, length);
             });
+    // QsciScintilla reports the caret's column after every caret move by
+    // counting the characters from the start of its line: a tenth of a second
+    // on a long line. Nothing here asks for that signal, or for the brace
+    // matching done there.
+    disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) { styleNeeded(position); });
+    copyStyleToUnitStyles();
 }
 
-void ScintillaView::noteModification(int type)
+// The unit styles take every attribute of style 0, which QsciScintilla sets
+// for its font, colours and enabled state when no lexer is set.
+void ScintillaView::copyStyleToUnitStyles()
+{
+    static const std::pair<unsigned, unsigned> attributes[] = {
+        {SCI_STYLEGETFORE, SCI_STYLESETFORE},
+        {SCI_STYLEGETBACK, SCI_STYLESETBACK},
+        {SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
+        {SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
+        {SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
+        {SCI_STYLEGETUNDERLINE, SCI_STYLESETUNDERLINE},
+        {SCI_STYLEGETEOLFILLED, SCI_STYLESETEOLFILLED},
+        {SCI_STYLEGETCHARACTERSET, SCI_STYLESETCHARACTERSET},
+        {SCI_STYLEGETCASE, SCI_STYLESETCASE},
+        {SCI_STYLEGETVISIBLE, SCI_STYLESETVISIBLE},
+        {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
+        {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT},
+    };
+    char font[256] = {};
+    if (send(SCI_STYLEGETFONT, 0) < static_cast<long>(sizeof font))
+        SendScintilla(SCI_STYLEGETFONT, 0ul, static_cast<void *>(font));
+    for (int style = firstUnitStyle; style < firstUnitStyle + unitStyles; ++style) {
+        // Each change clears the engine's measurements: set only what differs.
+        for (const auto &[get, set] : attributes) {
+            const long value = send(get, 0);
+            if (send(get, static_cast<unsigned long>(style)) != value)
+                send(set, static_cast<unsigned long>(style), value);
+        }
+        char current[256] = {};
+        if (send(SCI_STYLEGETFONT, static_cast<unsigned long>(style)) < static_cast<long>(sizeof current))
+            SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void *>(current));
+        if (qstrcmp(font, current) != 0)
+            send(SCI_STYLESETFONT, static_cast<unsigned long>(style), font);
+    }
+}
+
+void ScintillaView::changeEvent(QEvent *e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        copyStyleToUnitStyles();
+}
+
+void ScintillaView::noteModification(int type, long position, long length)
 {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
+    if (type & SC_MOD_BEFOREINSERT) {
+        if (m_changedTo >= position)
+            m_changedTo += length;
+        m_changedTo = std::max(m_changedTo, position + length);
+    } else {
+        if (m_changedTo > position)
+            m_changedTo = std::max(position, m_changedTo - length);
+        m_changedTo = std::max(m_changedTo, position);
+        // Lines joined to a line styled in units keep its styles.
+        const long first = send(SCI_LINEFROMPOSITION, position);
+        const long last = std::min(send(SCI_LINEFROMPOSITION, position + length), send(SCI_GETMAXLINESTATE));
+        if (last > first && send(SCI_GETLINESTATE, first) != unitStyledLine) {
+            for (long line = first + 1; line <= last; ++line) {
+                if (send(SCI_GETLINESTATE, line) == unitStyledLine) {
+                    send(SCI_SETLINESTATE, first, unitStyledLine);
+                    break;
+                }
+            }
+        }
+    }
     m_changedInBatch = true;
     // A change outside any batch (the engine acting on a timer, say) is
     // reported once the engine has made it, not before.
@@ -228,6 +346,125 @@ void ScintillaView::flush()
         return;
     m_changedInBatch = false;
     m_owner->noteChange();
+}
+
+// Styles what the engine is about to show: long lines in units. These styles
+// only speed up the measuring; they all look the same. With word wrap on, the
+// engine may wrap a line where the style changes, and it wraps a typed
+// character before that character could be restyled: lines then keep style 0
+// and wrap exactly as before. Without wrap, a style change inside a word shows
+// nothing, so a small change keeps the style 0 it was typed in: restyling it
+// would make the engine measure the line a second time.
+void ScintillaView::styleNeeded(long target)
+{
+    const long total = send(SCI_GETLENGTH);
+    const long endStyled = send(SCI_GETENDSTYLED);
+    const long changedTo = std::min(m_changedTo, total);
+    m_changedTo = -1;
+    if (lexer())
+        return;
+    const bool units = wrapMode() == WrapNone;
+    const bool restyleChanges = changedTo - endStyled > longLine;
+    const long firstLine = send(SCI_LINEFROMPOSITION, endStyled);
+    const long lastChangedLine = changedTo >= 0 ? send(SCI_LINEFROMPOSITION, changedTo) : -1;
+    const long lastLine = std::max(send(SCI_LINEFROMPOSITION, std::min(target, total)), lastChangedLine);
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long lineStart = send(SCI_POSITIONFROMLINE, line);
+        const long lineEnd = send(SCI_GETLINEENDPOSITION, line);
+        const bool styled = send(SCI_GETLINESTATE, line) == unitStyledLine;
+        if (!units || lineEnd - lineStart < longLine) {
+            if (styled)
+                dropUnitStyles(line);
+        } else if (!styled) {
+            styleUnits(lineStart, lineEnd, lineStart, lineEnd);
+            send(SCI_SETLINESTATE, line, unitStyledLine);
+        } else if (restyleChanges && line <= lastChangedLine) {
+            styleUnits(lineStart, lineEnd, std::max(lineStart, std::min(endStyled, lineEnd)),
+                       line == lastChangedLine ? changedTo : lineEnd);
+        }
+    }
+    const long styledTo = lastLine + 1 < send(SCI_GETLINECOUNT) ? send(SCI_POSITIONFROMLINE, lastLine + 1) : total;
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(std::max(styledTo, std::min(target, total))));
+}
+
+void ScintillaView::dropUnitStyles(long line)
+{
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(lineStart));
+    send(SCI_SETSTYLING, static_cast<unsigned long>(send(SCI_GETLINEENDPOSITION, line) - lineStart), 0L);
+    send(SCI_SETLINESTATE, line, 0L);
+}
+
+void ScintillaView::setUnitStyling(bool on)
+{
+    if (!on) {
+        const long lines = std::min(send(SCI_GETMAXLINESTATE), send(SCI_GETLINECOUNT));
+        for (long line = 0; line < lines; ++line) {
+            if (send(SCI_GETLINESTATE, line) == unitStyledLine)
+                dropUnitStyles(line);
+        }
+    }
+    // The engine asks again for what it shows.
+    send(SCI_STARTSTYLING, 0);
+}
+
+// Styles the units of a line from the one before the unit at from, up to the
+// first unit at or after settledFrom that already has the style it should.
+void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long settledFrom)
+{
+    const auto charAt = [this, lineEnd](long pos) {
+        return pos < lineEnd ? static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(pos))) : '\n';
+    };
+    const auto unitStartsAt = [&](long pos) { return isSpaceOrTab(charAt(pos - 1)) && !isSpaceOrTab(charAt(pos)); };
+    long start = std::min(from, lineEnd);
+    for (int unit = 0; unit < 2 && start > lineStart; ++unit) {
+        if (unit > 0)
+            --start;
+        while (start > lineStart && !unitStartsAt(start))
+            --start;
+    }
+    if (start >= lineEnd)
+        return;
+    // The text is read through a window that grows as needed: a range pointer
+    // over the rest of a long line would move the engine's gap away from the
+    // caret after every keystroke.
+    long base = start;
+    long limit = std::min(lineEnd, std::max(settledFrom, start) + 4096);
+    const char *text = reinterpret_cast<const char *>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
+    char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))) : 0;
+    QByteArray styles;
+    long pos = start;
+    while (pos < lineEnd) {
+        long end = pos;
+        for (bool spaces = false;;) {
+            if (end == limit) {
+                if (limit == lineEnd)
+                    break;
+                limit = std::min(lineEnd, pos + std::max<long>(65536, 2 * (limit - base)));
+                base = pos;
+                text = reinterpret_cast<const char *>(
+                    send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
+            }
+            const bool space = isSpaceOrTab(text[end - base]);
+            if (spaces && !space)
+                break;
+            spaces = spaces || space;
+            ++end;
+        }
+        // The engine keeps a line's layout only while its last character has
+        // the style of its line end, which keeps style 0.
+        const char style = end == lineEnd ? 0 : unitStyle(text + (pos - base), text + (end - base), previous);
+        if (pos >= settledFrom && send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) == style)
+            break;
+        styles.append(end - pos, style);
+        previous = style;
+        pos = end;
+    }
+    if (styles.isEmpty())
+        return;
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(start));
+    send(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
 }
 
 bool ScintillaView::lineIsAscii(long line, long lineStart, long lineIndex) const
@@ -570,7 +807,12 @@ bool Editor::findNext(const QString &what)
 
 void Editor::setWordWrap(bool on)
 {
+    const bool was = wordWrap();
+    if (on && !was)
+        m_view->setUnitStyling(false);
     m_view->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+    if (!on && was)
+        m_view->setUnitStyling(true);
 }
 
 bool Editor::wordWrap() const
@@ -581,6 +823,7 @@ bool Editor::wordWrap() const
 void Editor::setBackgroundColor(const QColor &color)
 {
     m_view->setPaper(color);
+    m_view->copyStyleToUnitStyles();
 }
 
 QColor Editor::backgroundColor() const
@@ -591,6 +834,7 @@ QColor Editor::backgroundColor() const
 void Editor::setTextColor(const QColor &color)
 {
     m_view->setColor(color);
+    m_view->copyStyleToUnitStyles();
 }
 
 QColor Editor::textColor() const
@@ -605,6 +849,7 @@ void Editor::setTextFont(const QFont &font)
     m_view->setFont(font);
     m_view->setPaper(paper);
     m_view->setColor(color);
+    m_view->copyStyleToUnitStyles();
 }
 
 QFont Editor::textFont() const
