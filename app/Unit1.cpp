@@ -102,6 +102,7 @@ void TForm1::buildPanels()
 
     RichEdit1 = new Editor(Splitter1);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setTabStop(false);  // Tab types a tab in it and never moves the focus into it
     RichEdit1->setTextFont(font());
     RichEdit1->setBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
     connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));

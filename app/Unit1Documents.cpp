@@ -72,6 +72,8 @@ void TForm1::New2()
     for (const QString &line : newPageSkeleton(*this))
         RichEdit1->appendLine(line);
 
+    RichEdit1->clearUndoHistory();  // undo never takes the page back to before New
+
     RichEdit1->setFocus();
     RichEdit1->setSelStart(0);
     RichEdit1->setModified(false);

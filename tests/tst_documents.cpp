@@ -41,6 +41,7 @@ class TestDocuments : public QObject {
 
 private Q_SLOTS:
     void newOnCleanPage();
+    void undoAfterNewKeepsSkeleton();
     void newOnModifiedPage_data();
     void newOnModifiedPage();
     void openThenCancel();
@@ -91,6 +92,18 @@ void TestDocuments::newOnCleanPage()
     QCOMPARE(f.window->RichEdit1->selStart(), titleLine + 8);
     QCOMPARE(f.window->RichEdit1->selLength(), 0);
     QCOMPARE(f.window->BodyLinkColor, QStringLiteral("Blue"));
+}
+
+void TestDocuments::undoAfterNewKeepsSkeleton()
+{
+    MainWindowFixture f;
+    typeInto(*f.window, QStringLiteral("an older page"));
+    f.ui.saveChangesAnswers.push_back(false);
+    f.window->New();
+
+    f.window->RichEdit1->undo();
+
+    QCOMPARE(f.window->RichEdit1->text().toUtf8(), kSkeleton);
 }
 
 void TestDocuments::newOnModifiedPage_data()

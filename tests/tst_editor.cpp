@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -80,6 +81,9 @@ private Q_SLOTS:
     void dragFilter_data();
     void dragFilter();
     void plainAccessible();
+    void dropHandlerLoadsCleanPage();
+    void scrollBarsAlwaysShown();
+    void tabStop();
 };
 
 void TestEditor::offsets_data()
@@ -654,6 +658,7 @@ void TestEditor::dragFilter()
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     QVERIFY(drop.isAccepted());
+    QCoreApplication::processEvents();  // a drop is handed on once its event is over
 
     QCOMPARE(drops.count(), ownItem ? 1 : 0);
     QCOMPARE(window.editor->text(), ownItem ? u"abc"_s : u"Xabc"_s);
@@ -670,6 +675,66 @@ void TestEditor::plainAccessible()
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::EditableText);
     QVERIFY(!iface->textInterface());
+}
+
+
+// What a drop opens (a file dragged from the explorer) replaces the page and
+// clears the modified flag; no late notification may set it again.
+void TestEditor::dropHandlerLoadsCleanPage()
+{
+    const QString ownFormat = u"application/x-pennix-item"_s;
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setDragFilter([&](const QMimeData *data, QObject *) { return data->hasFormat(ownFormat); });
+    connect(window.editor, &Editor::dropped, window.editor, [&window] {
+        window.editor->setText(u"loaded"_s);
+        window.editor->setModified(false);
+    });
+    QMimeData data;
+    data.setData(ownFormat, "item");
+    QWidget *target = qobject_cast<QAbstractScrollArea *>(window.view())->viewport();
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    QTRY_COMPARE(window.editor->text(), u"loaded"_s);
+    QCoreApplication::processEvents();
+    QVERIFY(!window.editor->isModified());
+}
+
+void TestEditor::scrollBarsAlwaysShown()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    auto *area = qobject_cast<QAbstractScrollArea *>(window.view());
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    window.editor->setWordWrap(true);
+    QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    window.editor->setText(u"a\r\nb"_s);  // loading turns wrapping off and on again
+    QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    window.editor->setWordWrap(false);
+    QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestEditor::tabStop()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setTabStop(false);
+    QVERIFY(!(window.view()->focusPolicy() & Qt::TabFocus));
+    QVERIFY(window.view()->focusPolicy() & Qt::ClickFocus);
+
+    // In the editor the Tab key still types a tab.
+    window.view()->setFocus();
+    QTRY_VERIFY(window.view()->hasFocus());
+    QTest::keyClick(window.view(), Qt::Key_Tab);
+    QCOMPARE(window.editor->text(), u"\t"_s);
 }
 
 QTEST_MAIN(TestEditor)

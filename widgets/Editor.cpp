@@ -1,5 +1,7 @@
 #include "Editor.h"
 
+#include "TextFile.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDragEnterEvent>
@@ -8,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QPointer>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -193,6 +196,14 @@ public:
     // Off before word wrap is turned on, on after it is turned off.
     void setUnitStyling(bool on);
 
+    // The engine resets the scroll-bar policies whenever wrapping changes.
+    void setWrapMode(WrapMode mode) override
+    {
+        QsciScintilla::setWrapMode(mode);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(mode == WrapNone ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+
 protected:
     bool event(QEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -225,7 +236,6 @@ ScintillaView::ScintillaView(Editor *owner)
 {
     setUtf8(true);
     setEolMode(EolWindows);
-    setWrapMode(WrapNone);
     const long margins = send(SCI_GETMARGINS);
     for (long m = 0; m < margins; ++m)
         setMarginWidth(static_cast<int>(m), 0);
@@ -242,6 +252,7 @@ ScintillaView::ScintillaView(Editor *owner)
     // move measures the long line again.
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     send(SCI_SETHSCROLLBAR, 1);
+    setWrapMode(WrapNone);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     send(SCI_HIDESELECTION, 0);
     const QPalette pal = palette();
@@ -557,7 +568,11 @@ void ScintillaView::dropEvent(QDropEvent *e)
 {
     if (dragFilterAccepts(e)) {
         e->acceptProposedAction();
-        Q_EMIT m_owner->dropped(e->source());
+        // After the event: what the drop opens must not land in this event's
+        // change batch, or the page it loads would count as changed.
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, source = QPointer<QObject>(e->source())] {
+            Q_EMIT owner->dropped(source);
+        }, Qt::QueuedConnection);
         return;
     }
     QsciScintilla::dropEvent(e);
@@ -658,22 +673,17 @@ void Editor::loadLines(const QStringList &lines)
 
 QStringList Editor::lines() const
 {
-    const QString all = text();
-    QStringList result;
-    const QChar *d = all.constData();
-    const qsizetype n = all.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (d[i] != u'\r' && d[i] != u'\n')
-            continue;
-        result.append(QString(d + start, i - start));
-        if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        result.append(QString(d + start, n - start));
-    return result;
+    return TextFile::split(text());
+}
+
+void Editor::setTabStop(bool on)
+{
+    m_view->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void Editor::clearUndoHistory()
+{
+    m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
 }
 
 void Editor::clear()

@@ -84,6 +84,11 @@ public:
     void setTextFont(const QFont &font);
     QFont textFont() const;
 
+    // Whether the Tab key moves the focus into the editor (clicks always do).
+    void setTabStop(bool on);
+    // Forgets what undo could take back.
+    void clearUndoHistory();
+
     void cut();
     void copy();
     void paste();
