@@ -204,6 +204,8 @@ void TestDocuments::lineBreaksNormalisedOnSave_data()
     QTest::newRow("LF only") << QByteArray("a\nb\nc\n") << QByteArray("a\r\nb\r\nc\r\n") << 3;
     QTest::newRow("CR only") << QByteArray("a\rb\rc") << QByteArray("a\r\nb\r\nc\r\n") << 3;
     QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd\r\n") << 4;
+    QTest::newRow("binary with NUL bytes") << QByteArray("\x89PNG\0\0\x01\nrest", 12)
+                                          << QByteArray("\x89PNG\0\0\x01\r\nrest\r\n", 15) << 2;
 }
 
 void TestDocuments::lineBreaksNormalisedOnSave()

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void dropHandlerLoadsCleanPage();
     void scrollBarsAlwaysShown();
     void tabStop();
+    void nulCharactersKept_data();
+    void nulCharactersKept();
 };
 
 void TestEditor::offsets_data()
@@ -735,6 +737,34 @@ void TestEditor::tabStop()
     QTRY_VERIFY(window.view()->hasFocus());
     QTest::keyClick(window.view(), Qt::Key_Tab);
     QCOMPARE(window.editor->text(), u"\t"_s);
+}
+
+// A binary file opened by mistake must come back whole when it is saved.
+void TestEditor::nulCharactersKept_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("setText") << u"setText"_s;
+    QTest::newRow("loadLines") << u"loadLines"_s;
+    QTest::newRow("replaceSelection") << u"replaceSelection"_s;
+    QTest::newRow("appendLine") << u"appendLine"_s;
+}
+
+void TestEditor::nulCharactersKept()
+{
+    QFETCH(QString, how);
+    const QString withNul = u"ab"_s + QChar(0) + u"cd"_s;
+    Editor editor;
+    if (how == u"setText")
+        editor.setText(withNul);
+    else if (how == u"loadLines")
+        editor.loadLines({withNul});
+    else if (how == u"replaceSelection")
+        editor.replaceSelection(withNul);
+    else
+        editor.appendLine(withNul);
+
+    QVERIFY(editor.text().startsWith(withNul));
+    QCOMPARE(editor.lines().value(0), withNul);
 }
 
 QTEST_MAIN(TestEditor)

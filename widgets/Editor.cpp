@@ -642,7 +642,15 @@ void Editor::loadText(const QString &crLfText)
     const bool wrap = wordWrap();
     if (wrap)
         m_view->setWrapMode(QsciScintilla::WrapNone);
-    m_view->batched([&] { m_view->setText(crLfText); });
+    // Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
+    // binary file saved again would lose everything after it.
+    const QByteArray bytes = crLfText.toUtf8();
+    m_view->batched([&] {
+        m_view->send(Sci::SCI_DELETERANGE, 0, m_view->send(Sci::SCI_GETLENGTH));
+        m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
+        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
+    });
     if (wrap)
         m_view->setWrapMode(QsciScintilla::WrapWord);
 }
