@@ -114,11 +114,7 @@ void TestLoader::markerSkipsFirstRunText()
     TestEnvironment environment;
     ScriptedModalUi ui;
     environment.writeFile(QStringLiteral("pennix.txt"), "hello\r\n");
-    QDir().mkpath(environment.configFolder());
-    QFile file(environment.settingsFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(settings);
-    file.close();
+    environment.writeSettings(settings);
 
     TForm1 window;
 
@@ -188,11 +184,7 @@ void TestLoader::badBackgroundStopsLoader()
     TestEnvironment environment;
     ScriptedModalUi ui;
     environment.writeFile(QStringLiteral("pennix.txt"), "first run\r\n");
-    QDir().mkpath(environment.configFolder());
-    QFile file(environment.settingsFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[Desktop]\r\nToolbar=0\r\nBackground=silver\r\nFontColor=clRed\r\n");
-    file.close();
+    environment.writeSettings("[Desktop]\r\nToolbar=0\r\nBackground=silver\r\nFontColor=clRed\r\n");
 
     TForm1 window;
 

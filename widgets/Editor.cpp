@@ -667,16 +667,7 @@ int Editor::length() const
 
 void Editor::loadLines(const QStringList &lines)
 {
-    qsizetype total = 0;
-    for (const QString &line : lines)
-        total += line.size() + 2;
-    QString all;
-    all.reserve(total);
-    for (const QString &line : lines) {
-        all.append(line);
-        all.append(u"\r\n");
-    }
-    loadText(withCrLf(all));
+    loadText(withCrLf(TextFile::join(lines)));
 }
 
 QStringList Editor::lines() const

@@ -2,17 +2,10 @@
 
 #include "Unit1.h"
 
-#include <QDir>
-#include <QFile>
-
 MainWindowFixture::MainWindowFixture(const QByteArray &settings)
 {
-    if (!settings.isNull()) {
-        QDir().mkpath(environment.configFolder());
-        QFile file(environment.settingsFile());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(settings);
-    }
+    if (!settings.isNull())
+        environment.writeSettings(settings);
     window = std::make_unique<TForm1>();
 }
 

@@ -39,3 +39,11 @@ QByteArray TestEnvironment::readFile(const QString &path) const
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+void TestEnvironment::writeSettings(const QByteArray &bytes) const
+{
+    QDir().mkpath(configFolder());
+    QFile file(settingsFile());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}

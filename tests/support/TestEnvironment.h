@@ -16,6 +16,8 @@ public:
     // A file in the working folder, written with the given bytes.
     QString writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &path) const;
+    // The settings file, with its folder, holding exactly these bytes.
+    void writeSettings(const QByteArray &bytes) const;
 
 private:
     QTemporaryDir m_root;
