@@ -84,6 +84,7 @@ wait_for_window '^Confirm$' >/dev/null || fail "no modified prompt before New"
 xdotool key Escape  # counts as No
 sleep 0.5
 wait_for_window '^Pennix 1\.0 - Untitled$' >/dev/null || fail "New did not make an untitled page"
+xdotool windowactivate --sync "$main"
 
 # A title, then tags from their shortcuts, each followed by a letter.
 xdotool type --delay 20 'Home'
@@ -95,7 +96,8 @@ sleep 0.3
 
 # Save As through the real dialog.
 xdotool key --clearmodifiers alt+f a
-wait_for_window '^Save As \.\.\.$' >/dev/null || fail "no save dialog"
+dialog=$(wait_for_window '^Save As \.\.\.$') || fail "no save dialog"
+xdotool windowactivate --sync "$dialog"
 sleep 0.5
 xdotool type --delay 20 "$work/site/home"
 xdotool key Return
