@@ -49,3 +49,15 @@ QKeySequence keySequenceFromMenuKey(quint16 value)
         modifiers |= Qt::AltModifier;
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }
+
+QList<QKeySequence> keySequencesFromMenuKey(quint16 value)
+{
+    const QKeySequence primary = keySequenceFromMenuKey(value);
+    if (primary.isEmpty())
+        return {};
+    QList<QKeySequence> sequences{primary};
+    const QKeyCombination combination = primary[0];
+    if (combination.key() == Qt::Key_Equal)
+        sequences << QKeySequence(QKeyCombination(combination.keyboardModifiers(), Qt::Key_Plus));
+    return sequences;
+}

@@ -17,3 +17,7 @@ const QList<MenuShortcut> &menuShortcuts();
 
 // The key sequence a menu key code stands for; empty for an unknown key.
 QKeySequence keySequenceFromMenuKey(quint16 value);
+// All the sequences that key is delivered as on the usual layouts, the one
+// above first: the "+" key is "=" shifted on a US keyboard, a key of its own
+// on a German one.
+QList<QKeySequence> keySequencesFromMenuKey(quint16 value);

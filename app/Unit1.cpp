@@ -6,6 +6,7 @@
 #include "Guard.h"
 #include "IniFile.h"
 #include "Resources.h"
+#include "ShortcutFallback.h"
 #include "Shortcuts.h"
 #include "TagFragments.h"
 #include "Unit2.h"
@@ -283,12 +284,13 @@ void TForm1::assignShortcuts()
 {
     QList<QKeySequence> keys;
     for (const MenuShortcut &shortcut : menuShortcuts()) {
-        const QKeySequence key = keySequenceFromMenuKey(shortcut.value);
+        const QList<QKeySequence> sequences = keySequencesFromMenuKey(shortcut.value);
         if (QAction *item = menuItem(shortcut.itemName))
-            item->setShortcut(key);
-        keys << key;
+            item->setShortcuts(sequences);
+        keys << sequences;
     }
     RichEdit1->releaseKeys(keys);
+    new ShortcutFallback(this);
 }
 
 QAction *TForm1::menuItem(const QString &name) const

@@ -7,7 +7,7 @@ packages=(
     g++ make cmake
     qt6-base-dev libqscintilla2-qt6-dev libgl-dev
     libbenchmark-dev
-    xvfb xauth xdotool xclip x11-utils imagemagick openbox
+    xvfb xauth xdotool xclip x11-utils x11-xkb-utils imagemagick openbox
     poppler-utils fonts-dejavu-core
 )
 

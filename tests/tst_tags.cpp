@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
 #include <QTest>
@@ -30,6 +31,9 @@ private Q_SLOTS:
     void shortcutsAreAssigned();
     void shortcutKeys_data();
     void shortcutKeys();
+    void keysAsOtherLayoutsDeliverThem_data();
+    void keysAsOtherLayoutsDeliverThem();
+    void plainKeysAreTyped();
 };
 
 void TestTags::insertIntoEmptyPage_data()
@@ -252,6 +256,61 @@ void TestTags::shortcutKeys()
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd"));
     if (key == QKeySequence(QStringLiteral("Ctrl+A")))
         QCOMPARE(window.RichEdit1->selLength(), 4);
+}
+
+void TestTags::keysAsOtherLayoutsDeliverThem_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pastShortcuts");  // a key press that Qt's shortcut matching let through
+    QTest::addColumn<QString>("text");
+    // A French keyboard gives Ctrl+Shift+1 for its "1" key, a form Qt's
+    // shortcut matching does not try there, so the key press reaches the window.
+    QTest::newRow("digit row of a French keyboard") << int(Qt::Key_1) << true << "<H1></H1>";
+    QTest::newRow("digit 3 of a French keyboard") << int(Qt::Key_3) << true << "<H3></H3>";
+    QTest::newRow("Center") << int(Qt::Key_C) << true << "<CENTER>  </CENTER>";
+    // A German keyboard has "+" on a key of its own.
+    QTest::newRow("plus key of a German keyboard") << int(Qt::Key_Plus) << false << "<FONT SIZE=\"+1\"></FONT>";
+}
+
+void TestTags::keysAsOtherLayoutsDeliverThem()
+{
+    QFETCH(int, key);
+    QFETCH(bool, pastShortcuts);
+    QFETCH(QString, text);
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QWidget *view = f.window->RichEdit1->focusProxy();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+    if (pastShortcuts) {
+        // What the window does with such a press: handed to its filter as the
+        // application delivers it, before the editor sees it.
+        QObject *fallback = f.window->findChild<QObject *>(QStringLiteral("ShortcutFallback"));
+        QVERIFY(fallback);
+        QKeyEvent press(QEvent::KeyPress, key, ctrlShift, QString(QChar(key)));
+        QVERIFY(fallback->eventFilter(view, &press));
+    } else {
+        QTest::keyClick(view, Qt::Key(key), ctrlShift);
+    }
+
+    QCOMPARE(f.window->RichEdit1->text(), text);
+}
+
+void TestTags::plainKeysAreTyped()
+{
+    MainWindowFixture f;
+    QObject *fallback = f.window->findChild<QObject *>(QStringLiteral("ShortcutFallback"));
+    QVERIFY(fallback);
+    QWidget *view = f.window->RichEdit1->focusProxy();
+    // Shifted keys and keys no item uses are left to the editor.
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_C, Qt::ShiftModifier, QStringLiteral("C"));
+    QVERIFY(!fallback->eventFilter(view, &shifted));
+    QKeyEvent unused(QEvent::KeyPress, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("Q"));
+    QVERIFY(!fallback->eventFilter(view, &unused));
+    QCOMPARE(f.window->RichEdit1->text(), QString());
 }
 
 QTEST_MAIN(TestTags)

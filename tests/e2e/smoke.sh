@@ -92,7 +92,15 @@ xdotool key ctrl+shift+1; xdotool type a
 xdotool key ctrl+shift+c; xdotool type b
 xdotool key ctrl+shift+space; xdotool type c
 xdotool key ctrl+shift+plus; xdotool type d
-sleep 0.3
+# The same keys on other layouts, by their place on the keyboard: the "1" key
+# of a French keyboard (Ctrl+Shift gives "1" there, not "!"), and the "+" key
+# of a German one (a key of its own). 10 and 35 are their X key codes.
+press_with_ctrl_shift() { xdotool keydown ctrl keydown shift key "$1" keyup shift keyup ctrl; }
+setxkbmap fr; sleep 0.3
+press_with_ctrl_shift 10; xdotool type e
+setxkbmap de; sleep 0.3
+press_with_ctrl_shift 35; xdotool type f
+setxkbmap us; sleep 0.3
 
 # Save As through the real dialog.
 xdotool key --clearmodifiers alt+f a
@@ -103,7 +111,7 @@ xdotool type --delay 20 "$work/site/home"
 xdotool key Return
 wait_for_window "^Pennix 1\\.0 - $work/site/home.html\$" >/dev/null || fail "caption does not name the saved page"
 
-expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Home<H1>a<CENTER> b&nbsp;c<FONT SIZE="+1">d</FONT> </CENTER></H1> </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="White" TEXT="Black" LINK="Blue" VLINK="Purple" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
+expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Home<H1>a<CENTER> b&nbsp;c<FONT SIZE="+1">d<H1>e<FONT SIZE="+1">f</FONT></H1></FONT> </CENTER></H1> </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="White" TEXT="Black" LINK="Blue" VLINK="Purple" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
 actual=$(cat "$work/site/home.html"; printf x)
 actual=${actual%x}
 if [ "$actual" != "$expected" ]; then

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Qt matches a key against shortcuts in the forms the keyboard layout gives
+// it, and on some layouts the form the key arrives in is not among them: on
+// a French keyboard Ctrl+Shift and the "1" key arrive as Ctrl+Shift+1, while
+// Qt tries only Ctrl+Shift+& and Ctrl+1. A key press that no shortcut took
+// and that equals a shortcut of one of the window's actions triggers that
+// action here instead of being typed.
+class ShortcutFallback : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches the key presses of every widget in the window.
+    explicit ShortcutFallback(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+};
