@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <Qsci/qsciscintillabase.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -45,6 +47,31 @@ struct Window {
 
     QWidget *view() const { return editor->focusProxy(); }
 };
+
+// A long line of long runs without spaces, with some two- and three-byte
+// characters.
+QString longRun(int length, quint32 seed)
+{
+    static const char16_t digits[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/é中 ";
+    QString text;
+    while (text.size() < length) {
+        seed = seed * 1664525u + 1013904223u;
+        text.append(QChar(digits[(seed >> 24) % 67]));
+    }
+    return text;
+}
+
+// The styles of every byte, once the engine has styled them all.
+QByteArray stylesOf(Editor &editor)
+{
+    auto *view = qobject_cast<QsciScintillaBase *>(editor.focusProxy());
+    view->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
+    const long length = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray styles;
+    for (long pos = 0; pos < length; ++pos)
+        styles.append(static_cast<char>(view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
+    return styles;
+}
 
 } // namespace
 
@@ -86,6 +113,7 @@ private Q_SLOTS:
     void tabStop();
     void nulCharactersKept_data();
     void nulCharactersKept();
+    void longRunEdits();
 };
 
 void TestEditor::offsets_data()
@@ -769,3 +797,44 @@ void TestEditor::nulCharactersKept()
 
 QTEST_MAIN(TestEditor)
 #include "tst_editor.moc"
+
+void TestEditor::longRunEdits()
+{
+    Editor editor;
+    editor.resize(600, 400);
+    QString text = longRun(20000, 1);
+    editor.setText(text);
+    stylesOf(editor);
+    const struct { int start, length, insert; quint32 seed; } edits[] = {
+        {9000, 0, 1500, 2}, {100, 1200, 0, 0}, {5000, 3, 1100, 3}, {0, 0, 1300, 4},
+        {1 << 30, 0, 1200, 5}, {7777, 2500, 0, 0}, {12000, 1, 1, 6},
+    };
+    for (const auto &edit : edits) {
+        const int start = std::min(edit.start, int(text.size()));
+        const QString insert = longRun(edit.insert, edit.seed);
+        text.replace(start, edit.length, insert);
+        editor.setSelection(start, edit.length);
+        editor.replaceSelection(insert);
+        QCOMPARE(editor.text(), text);
+        const QByteArray styles = stylesOf(editor);
+        const QByteArray bytes = text.toUtf8();
+        QCOMPARE(styles.size(), bytes.size());
+        Editor fresh;
+        fresh.resize(600, 400);
+        fresh.setText(text);
+        const QByteArray freshStyles = stylesOf(fresh);
+        int run = 0;
+        for (int i = 0; i < freshStyles.size(); ++i) {
+            if (i > 0 && freshStyles[i] != freshStyles[i - 1]) {
+                QVERIFY((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80);
+                run = 0;
+            }
+            run = bytes[i] == ' ' ? -1000 : run + 1;
+            QVERIFY2(run < 30, qPrintable(QString::number(i)));
+        }
+        QCOMPARE(freshStyles.back(), char(0));
+        QVERIFY(freshStyles.count(char(0)) < freshStyles.size() / 2);
+        if (edit.insert > 1000)
+            QVERIFY2(styles == freshStyles, qPrintable(QString::number(start)));
+    }
+}

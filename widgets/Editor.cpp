@@ -115,7 +115,14 @@ QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *o
 // layout, after every change: seconds per keystroke on a 5 MB line. Long lines
 // are therefore styled in units (a word with the spaces after it), each unit in
 // one of these styles, all looking exactly like style 0, so that every unit
-// is a segment of its own that the cache knows.
+// is a segment of its own that the cache knows. A run of 30 bytes or more
+// without spaces (an inlined picture, say) is cut too, after a byte where a
+// small hash of the last three bytes hits a value, once the unit is minUnit
+// bytes long, and at the latest once it is maxUnit bytes long: the cuts
+// depend on the text from the start of the unit (and of its first 30 bytes)
+// only, so an insertion changes the unit it lands in and the units after it
+// soon fall on their old cuts again, with their old text, still in the cache.
+// A cut never splits a UTF-8 sequence.
 constexpr int firstUnitStyle = 1;
 constexpr int unitStyles = 3;
 // Shorter lines are measured quickly as they are and keep style 0.
@@ -126,6 +133,29 @@ constexpr int unitStyledLine = 1;
 bool isSpaceOrTab(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+// Cuts inside a run without spaces: never before minUnit bytes, always by
+// maxUnit bytes (plus at most three of a UTF-8 sequence), below the 30 bytes
+// the cache keeps.
+constexpr long minUnit = 16;
+constexpr long maxUnit = 26;
+// A run after a space is cut only when it is at least this long: a shorter
+// one stays one unit, as in text with spaces.
+constexpr long longRun = 30;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether a unit without spaces that has reached these last three bytes ends
+// after them; one time in four.
+bool cutsAfter(const char *last3)
+{
+    const unsigned hash = ((static_cast<unsigned char>(last3[0]) * 31u + static_cast<unsigned char>(last3[1])) * 31u
+                           + static_cast<unsigned char>(last3[2])) * 2654435761u;
+    return hash >> 30 == 0;
 }
 
 // The style of a unit: one chosen by its text, never that of the unit before,
@@ -246,7 +276,12 @@ ScintillaView::ScintillaView(Editor *owner)
     send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_CHANGEFOLD);
     send(SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
     // Long lines are measured again after every change without a large cache.
-    send(SCI_SETPOSITIONCACHE, 1048576);
+    // The engine finds an entry in one of two slots, the hash modulo the size
+    // and 37 times the hash modulo the size: with a size that is a power of
+    // two, the second slot follows from the first and the entries of a long
+    // line without spaces, all different, push each other out. A prime size
+    // keeps the two slots independent.
+    send(SCI_SETPOSITIONCACHE, 1048573);
     // With the default (the caret line's layout only), painting the empty line
     // after a long one throws the long line's layout away, and every caret
     // move measures the long line again.
@@ -426,13 +461,27 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     const auto charAt = [this, lineEnd](long pos) {
         return pos < lineEnd ? static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(pos))) : '\n';
     };
-    const auto unitStartsAt = [&](long pos) { return isSpaceOrTab(charAt(pos - 1)) && !isSpaceOrTab(charAt(pos)); };
+    const auto styleAt = [this](long pos) { return static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos))); };
+    // A unit starts after a space, and a unit styled before starts where the
+    // style changes; a walk back through text styled otherwise stops before
+    // it gets long, where a UTF-8 sequence starts.
+    const auto unitStartsAt = [&](long pos) {
+        const char c = charAt(pos);
+        const char before = charAt(pos - 1);
+        if (isSpaceOrTab(c))
+            return false;
+        return isSpaceOrTab(before) || (!isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
+    };
     long start = std::min(from, lineEnd);
+    const long walkLimit = std::max(lineStart, start - 4096);
     for (int unit = 0; unit < 2 && start > lineStart; ++unit) {
         if (unit > 0)
             --start;
-        while (start > lineStart && !unitStartsAt(start))
+        while (start > lineStart && !unitStartsAt(start)) {
+            if (start <= walkLimit && !isContinuationByte(charAt(start)))
+                break;
             --start;
+        }
     }
     if (start >= lineEnd)
         return;
@@ -446,8 +495,10 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))) : 0;
     QByteArray styles;
     long pos = start;
+    bool afterSpace = start == lineStart || isSpaceOrTab(charAt(start - 1));
     while (pos < lineEnd) {
         long end = pos;
+        long cut = -1;
         for (bool spaces = false;;) {
             if (end == limit) {
                 if (limit == lineEnd)
@@ -457,19 +508,32 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
                 text = reinterpret_cast<const char *>(
                     send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
             }
-            const bool space = isSpaceOrTab(text[end - base]);
+            const char c = text[end - base];
+            const bool space = isSpaceOrTab(c);
             if (spaces && !space)
                 break;
+            if (!spaces && !space) {
+                if (cut < 0 && end - pos >= minUnit && !isContinuationByte(c)
+                    && (end - pos >= maxUnit || cutsAfter(text + (end - 3 - base))))
+                    cut = end;
+                if (cut >= 0 && (!afterSpace || end + 1 - pos >= longRun)) {
+                    end = cut;
+                    break;
+                }
+            }
             spaces = spaces || space;
             ++end;
         }
         // The engine keeps a line's layout only while its last character has
         // the style of its line end, which keeps style 0.
         const char style = end == lineEnd ? 0 : unitStyle(text + (pos - base), text + (end - base), previous);
-        if (pos >= settledFrom && send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) == style)
+        // Settled where a unit begins that began there before, with the style
+        // it had: the cuts and styles after it are those it had too.
+        if (pos >= settledFrom && styleAt(pos) == style && (pos == lineStart || styleAt(pos - 1) != style))
             break;
         styles.append(end - pos, style);
         previous = style;
+        afterSpace = isSpaceOrTab(text[end - 1 - base]);
         pos = end;
     }
     if (styles.isEmpty())
