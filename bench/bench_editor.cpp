@@ -154,13 +154,12 @@ void load(benchmark::State &state, Page page)
     reportMemory(state);
 }
 
-void typeAtEnd(benchmark::State &state, Page page)
+// Types characters at the caret and reports the cost of each.
+void typeAt(benchmark::State &state, Page page, int caret)
 {
     Loaded &loaded = loadedPage(page);
     Editor &editor = *loaded.editor;
-    // A one-line page ends with the empty line after its line break: type at
-    // the end of the long line itself.
-    editor.setSelStart(editor.length() - (isOneLine(page) ? 2 : 0));
+    editor.setSelStart(caret);
     QCoreApplication::processEvents();
     const int before = editor.length();
     for (auto _ : state)
@@ -170,18 +169,17 @@ void typeAtEnd(benchmark::State &state, Page page)
     reportMemory(state);
 }
 
+void typeAtEnd(benchmark::State &state, Page page)
+{
+    const Editor &editor = *loadedPage(page).editor;
+    // A one-line page ends with the empty line after its line break: type at
+    // the end of the long line itself.
+    typeAt(state, page, editor.length() - (isOneLine(page) ? 2 : 0));
+}
+
 void typeInMiddle(benchmark::State &state, Page page)
 {
-    Loaded &loaded = loadedPage(page);
-    Editor &editor = *loaded.editor;
-    editor.setSelStart(editor.length() / 2);
-    QCoreApplication::processEvents();
-    const int before = editor.length();
-    for (auto _ : state)
-        typeCharacter(editor);
-    checkTyped(state, editor, before);
-    benchmark::DoNotOptimize(loaded.statusSink);
-    reportMemory(state);
+    typeAt(state, page, loadedPage(page).editor->length() / 2);
 }
 
 void moveCaret(benchmark::State &state, Page page)
