@@ -1,0 +1,281 @@
+// Long lines styled in units, so the engine measures them in pieces it can
+// keep in its cache.
+#include "ScintillaView.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace {
+
+// The engine measures a line in segments that end where the style changes; a
+// segment shorter than 30 bytes is measured once and then found in its
+// position cache. A line of one style is cut only every 100 bytes or so, so
+// each segment of a long line is unique and measured again, through Qt's text
+// layout, after every change: seconds per keystroke on a 5 MB line. Long lines
+// are therefore styled in units (a word with the spaces after it), each unit in
+// one of these styles, all looking exactly like style 0, so that every unit
+// is a segment of its own that the cache knows. A run of 30 bytes or more
+// without spaces (an inlined picture, say) is cut too, after a byte where a
+// small hash of the last three bytes hits a value, once the unit is minUnit
+// bytes long, and at the latest once it is maxUnit bytes long: the cuts
+// depend on the text from the start of the unit (and of its first 30 bytes)
+// only, so an insertion changes the unit it lands in and the units after it
+// soon fall on their old cuts again, with their old text, still in the cache.
+// A cut never splits a UTF-8 sequence.
+constexpr int firstUnitStyle = 1;
+constexpr int unitStyles = 3;
+// Shorter lines are measured quickly as they are and keep style 0.
+constexpr long longLine = 1000;
+// The line state that marks a line styled in units.
+constexpr int unitStyledLine = 1;
+
+bool isSpaceOrTab(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Cuts inside a run without spaces: never before minUnit bytes, always by
+// maxUnit bytes (plus at most three of a UTF-8 sequence), below the 30 bytes
+// the cache keeps.
+constexpr long minUnit = 16;
+constexpr long maxUnit = 26;
+// A run after a space is cut only when it is at least this long: a shorter
+// one stays one unit, as in text with spaces.
+constexpr long longRun = 30;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Whether a unit without spaces that has reached these last three bytes ends
+// after them; one time in four.
+bool cutsAfter(const char *last3)
+{
+    const unsigned hash = ((static_cast<unsigned char>(last3[0]) * 31u + static_cast<unsigned char>(last3[1])) * 31u
+                           + static_cast<unsigned char>(last3[2])) * 2654435761u;
+    return hash >> 30 == 0;
+}
+
+// The style of a unit: one chosen by its text, never that of the unit before,
+// so that a change restyles only the units up to the first that keeps its
+// style.
+char unitStyle(const char *begin, const char *end, char previous)
+{
+    unsigned hash = 2166136261u;
+    for (const char *c = begin; c != end; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    char style = static_cast<char>(firstUnitStyle + (hash >> 7) % unitStyles);
+    if (style == previous)
+        style = static_cast<char>(firstUnitStyle + (style - firstUnitStyle + 1) % unitStyles);
+    return style;
+}
+
+} // namespace
+
+// The unit styles take every attribute of style 0, which QsciScintilla sets
+// for its font, colours and enabled state when no lexer is set.
+void ScintillaView::copyStyleToUnitStyles()
+{
+    static const std::pair<unsigned, unsigned> attributes[] = {
+        {SCI_STYLEGETFORE, SCI_STYLESETFORE},
+        {SCI_STYLEGETBACK, SCI_STYLESETBACK},
+        {SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
+        {SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
+        {SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
+        {SCI_STYLEGETUNDERLINE, SCI_STYLESETUNDERLINE},
+        {SCI_STYLEGETEOLFILLED, SCI_STYLESETEOLFILLED},
+        {SCI_STYLEGETCHARACTERSET, SCI_STYLESETCHARACTERSET},
+        {SCI_STYLEGETCASE, SCI_STYLESETCASE},
+        {SCI_STYLEGETVISIBLE, SCI_STYLESETVISIBLE},
+        {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
+        {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT},
+    };
+    char font[256] = {};
+    if (send(SCI_STYLEGETFONT, 0) < static_cast<long>(sizeof font))
+        SendScintilla(SCI_STYLEGETFONT, 0ul, static_cast<void *>(font));
+    for (int style = firstUnitStyle; style < firstUnitStyle + unitStyles; ++style) {
+        // Each change clears the engine's measurements: set only what differs.
+        for (const auto &[get, set] : attributes) {
+            const long value = send(get, 0);
+            if (send(get, static_cast<unsigned long>(style)) != value)
+                send(set, static_cast<unsigned long>(style), value);
+        }
+        char current[256] = {};
+        if (send(SCI_STYLEGETFONT, static_cast<unsigned long>(style)) < static_cast<long>(sizeof current))
+            SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void *>(current));
+        if (qstrcmp(font, current) != 0)
+            send(SCI_STYLESETFONT, static_cast<unsigned long>(style), font);
+    }
+}
+
+void ScintillaView::changeEvent(QEvent *e)
+{
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        copyStyleToUnitStyles();
+}
+
+// Lines joined to a line styled in units keep its styles.
+void ScintillaView::keepUnitStylesOfJoinedLines(long position, long length)
+{
+    const long first = send(SCI_LINEFROMPOSITION, position);
+    const long last = std::min(send(SCI_LINEFROMPOSITION, position + length), send(SCI_GETMAXLINESTATE));
+    if (last <= first || send(SCI_GETLINESTATE, first) == unitStyledLine)
+        return;
+    for (long line = first + 1; line <= last; ++line) {
+        if (send(SCI_GETLINESTATE, line) == unitStyledLine) {
+            send(SCI_SETLINESTATE, first, unitStyledLine);
+            return;
+        }
+    }
+}
+
+// Styles what the engine is about to show: long lines in units. These styles
+// only speed up the measuring; they all look the same. With word wrap on, the
+// engine may wrap a line where the style changes, and it wraps a typed
+// character before that character could be restyled: lines then keep style 0
+// and wrap exactly as before. Without wrap, a style change inside a word shows
+// nothing, so a small change keeps the style 0 it was typed in: restyling it
+// would make the engine measure the line a second time.
+void ScintillaView::styleNeeded(long target)
+{
+    const long total = send(SCI_GETLENGTH);
+    const long endStyled = send(SCI_GETENDSTYLED);
+    const long changedTo = std::min(m_changedTo, total);
+    m_changedTo = -1;
+    if (lexer())
+        return;
+    const bool units = wrapMode() == WrapNone;
+    const bool restyleChanges = changedTo - endStyled > longLine;
+    const long firstLine = send(SCI_LINEFROMPOSITION, endStyled);
+    const long lastChangedLine = changedTo >= 0 ? send(SCI_LINEFROMPOSITION, changedTo) : -1;
+    const long lastLine = std::max(send(SCI_LINEFROMPOSITION, std::min(target, total)), lastChangedLine);
+    for (long line = firstLine; line <= lastLine; ++line) {
+        const long lineStart = send(SCI_POSITIONFROMLINE, line);
+        const long lineEnd = send(SCI_GETLINEENDPOSITION, line);
+        const bool styled = send(SCI_GETLINESTATE, line) == unitStyledLine;
+        if (!units || lineEnd - lineStart < longLine) {
+            if (styled)
+                dropUnitStyles(line);
+        } else if (!styled) {
+            styleUnits(lineStart, lineEnd, lineStart, lineEnd);
+            send(SCI_SETLINESTATE, line, unitStyledLine);
+        } else if (restyleChanges && line <= lastChangedLine) {
+            styleUnits(lineStart, lineEnd, std::max(lineStart, std::min(endStyled, lineEnd)),
+                       line == lastChangedLine ? changedTo : lineEnd);
+        }
+    }
+    const long styledTo = lastLine + 1 < send(SCI_GETLINECOUNT) ? send(SCI_POSITIONFROMLINE, lastLine + 1) : total;
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(std::max(styledTo, std::min(target, total))));
+}
+
+void ScintillaView::dropUnitStyles(long line)
+{
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(lineStart));
+    send(SCI_SETSTYLING, static_cast<unsigned long>(send(SCI_GETLINEENDPOSITION, line) - lineStart), 0L);
+    send(SCI_SETLINESTATE, line, 0L);
+}
+
+void ScintillaView::setUnitStyling(bool on)
+{
+    if (!on) {
+        const long lines = std::min(send(SCI_GETMAXLINESTATE), send(SCI_GETLINECOUNT));
+        for (long line = 0; line < lines; ++line) {
+            if (send(SCI_GETLINESTATE, line) == unitStyledLine)
+                dropUnitStyles(line);
+        }
+    }
+    // The engine asks again for what it shows.
+    send(SCI_STARTSTYLING, 0);
+}
+
+// Styles the units of a line from the one before the unit at from, up to the
+// first unit at or after settledFrom that already has the style it should.
+void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long settledFrom)
+{
+    const auto charAt = [this, lineEnd](long pos) {
+        return pos < lineEnd ? static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(pos))) : '\n';
+    };
+    const auto styleAt = [this](long pos) { return static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos))); };
+    // A unit starts after a space, and a unit styled before starts where the
+    // style changes; a walk back through text styled otherwise stops before
+    // it gets long, where a UTF-8 sequence starts.
+    const auto unitStartsAt = [&](long pos) {
+        const char c = charAt(pos);
+        const char before = charAt(pos - 1);
+        if (isSpaceOrTab(c))
+            return false;
+        return isSpaceOrTab(before) || (!isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
+    };
+    long start = std::min(from, lineEnd);
+    const long walkLimit = std::max(lineStart, start - 4096);
+    for (int unit = 0; unit < 2 && start > lineStart; ++unit) {
+        if (unit > 0)
+            --start;
+        while (start > lineStart && !unitStartsAt(start)) {
+            if (start <= walkLimit && !isContinuationByte(charAt(start)))
+                break;
+            --start;
+        }
+    }
+    if (start >= lineEnd)
+        return;
+    // The text is read through a window that grows as needed: a range pointer
+    // over the rest of a long line would move the engine's gap away from the
+    // caret after every keystroke.
+    long base = start;
+    long limit = std::min(lineEnd, std::max(settledFrom, start) + 4096);
+    const char *text = reinterpret_cast<const char *>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
+    char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))) : 0;
+    QByteArray styles;
+    long pos = start;
+    bool afterSpace = start == lineStart || isSpaceOrTab(charAt(start - 1));
+    while (pos < lineEnd) {
+        long end = pos;
+        long cut = -1;
+        for (bool spaces = false;;) {
+            if (end == limit) {
+                if (limit == lineEnd)
+                    break;
+                limit = std::min(lineEnd, pos + std::max<long>(65536, 2 * (limit - base)));
+                base = pos;
+                text = reinterpret_cast<const char *>(
+                    send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
+            }
+            const char c = text[end - base];
+            const bool space = isSpaceOrTab(c);
+            if (spaces && !space)
+                break;
+            if (!spaces && !space) {
+                if (cut < 0 && end - pos >= minUnit && !isContinuationByte(c)
+                    && (end - pos >= maxUnit || cutsAfter(text + (end - 3 - base))))
+                    cut = end;
+                if (cut >= 0 && (!afterSpace || end + 1 - pos >= longRun)) {
+                    end = cut;
+                    break;
+                }
+            }
+            spaces = spaces || space;
+            ++end;
+        }
+        // The engine keeps a line's layout only while its last character has
+        // the style of its line end, which keeps style 0.
+        const char style = end == lineEnd ? 0 : unitStyle(text + (pos - base), text + (end - base), previous);
+        // Settled where a unit begins that began there before, with the style
+        // it had: the cuts and styles after it are those it had too.
+        if (pos >= settledFrom && styleAt(pos) == style && (pos == lineStart || styleAt(pos - 1) != style))
+            break;
+        styles.append(end - pos, style);
+        previous = style;
+        afterSpace = isSpaceOrTab(text[end - 1 - base]);
+        pos = end;
+    }
+    if (styles.isEmpty())
+        return;
+    send(SCI_STARTSTYLING, static_cast<unsigned long>(start));
+    send(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+}

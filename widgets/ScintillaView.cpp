@@ -1,0 +1,277 @@
+#include "ScintillaView.h"
+
+#include "Editor.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr long utf16Index = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+
+// UTF-16 code units of the UTF-8 sequence that starts with this byte; bytes
+// that start no valid sequence count one, as in the engine's index.
+int utf16Units(unsigned char lead, int &bytes)
+{
+    if (lead >= 0xF0 && lead < 0xF8) {
+        bytes = 4;
+        return 2;
+    }
+    if (lead >= 0xE0 && lead < 0xF0)
+        bytes = 3;
+    else if (lead >= 0xC2 && lead < 0xE0)
+        bytes = 2;
+    else
+        bytes = 1;
+    return 1;
+}
+
+} // namespace
+
+QString withCrLf(const QString &text)
+{
+    const QChar *d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (d[i] == u'\n')
+            break;
+        if (d[i] == u'\r') {
+            if (i + 1 < n && d[i + 1] == u'\n') {
+                ++i;
+                continue;
+            }
+            break;
+        }
+    }
+    if (i == n)
+        return text;
+
+    QString out;
+    out.reserve(n + n / 8 + 2);
+    qsizetype runStart = 0;
+    for (; i < n; ++i) {
+        if (d[i] != u'\r' && d[i] != u'\n')
+            continue;
+        out.append(QStringView(d + runStart, i - runStart));
+        out.append(u"\r\n");
+        if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+            ++i;
+        runStart = i + 1;
+    }
+    out.append(QStringView(d + runStart, n - runStart));
+    return out;
+}
+
+QByteArray withCrLf(const QByteArray &bytes)
+{
+    if (!bytes.contains('\n') && !bytes.contains('\r'))
+        return bytes;
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8 + 2);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            out.append("\r\n");
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+ScintillaView::ScintillaView(Editor *owner)
+    : QsciScintilla(owner)
+    , m_owner(owner)
+{
+    setUtf8(true);
+    setEolMode(EolWindows);
+    const long margins = send(SCI_GETMARGINS);
+    for (long m = 0; m < margins; ++m)
+        setMarginWidth(static_cast<int>(m), 0);
+
+    // Insert and delete notifications carry the engine's accessibility hook,
+    // which counts characters from the start of the text on every edit; the
+    // "before" notifications are enough to know the text changed.
+    send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_CHANGEFOLD);
+    send(SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
+    // Long lines are measured again after every change without a large cache.
+    // The engine finds an entry in one of two slots, the hash modulo the size
+    // and 37 times the hash modulo the size: with a size that is a power of
+    // two, the second slot follows from the first and the entries of a long
+    // line without spaces, all different, push each other out. A prime size
+    // keeps the two slots independent.
+    send(SCI_SETPOSITIONCACHE, 1048573);
+    // With the default (the caret line's layout only), painting the empty line
+    // after a long one throws the long line's layout away, and every caret
+    // move measures the long line again.
+    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    send(SCI_SETHSCROLLBAR, 1);
+    setWrapMode(WrapNone);
+    send(SCI_SETSCROLLWIDTHTRACKING, 1);
+    send(SCI_HIDESELECTION, 0);
+    const QPalette pal = palette();
+    setSelectionBackgroundColor(pal.color(QPalette::Active, QPalette::Highlight));
+    setSelectionForegroundColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                noteModification(type, position, length);
+            });
+    // QsciScintilla reports the caret's column after every caret move by
+    // counting the characters from the start of its line: a tenth of a second
+    // on a long line. Nothing here asks for that signal, or for the brace
+    // matching done there.
+    disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
+    connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) { styleNeeded(position); });
+    copyStyleToUnitStyles();
+}
+
+void ScintillaView::noteModification(int type, long position, long length)
+{
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
+        return;
+    if (type & SC_MOD_BEFOREINSERT) {
+        if (m_changedTo >= position)
+            m_changedTo += length;
+        m_changedTo = std::max(m_changedTo, position + length);
+    } else {
+        if (m_changedTo > position)
+            m_changedTo = std::max(position, m_changedTo - length);
+        m_changedTo = std::max(m_changedTo, position);
+        keepUnitStylesOfJoinedLines(position, length);
+    }
+    m_changedInBatch = true;
+    // A change outside any batch (the engine acting on a timer, say) is
+    // reported once the engine has made it, not before.
+    if (m_batchDepth == 0 && !m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_flushQueued = false;
+            flush();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void ScintillaView::flush()
+{
+    if (m_batchDepth != 0 || !m_changedInBatch)
+        return;
+    m_changedInBatch = false;
+    m_owner->noteChange();
+}
+
+bool ScintillaView::lineIsAscii(long line, long lineStart, long lineIndex) const
+{
+    const long bytes = send(SCI_POSITIONFROMLINE, line + 1) - lineStart;
+    const long units = send(SCI_INDEXPOSITIONFROMLINE, line + 1, utf16Index) - lineIndex;
+    return bytes == units;
+}
+
+int ScintillaView::offsetAt(long position) const
+{
+    const long line = send(SCI_LINEFROMPOSITION, position);
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    const long lineIndex = send(SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
+    if (lineIsAscii(line, lineStart, lineIndex))
+        return static_cast<int>(lineIndex + position - lineStart);
+    return static_cast<int>(lineIndex + send(SCI_COUNTCODEUNITS, lineStart, position));
+}
+
+long ScintillaView::positionAt(int offset) const
+{
+    const long total = send(SCI_GETLENGTH);
+    if (offset <= 0)
+        return 0;
+    const long line = send(SCI_LINEFROMINDEXPOSITION, offset, utf16Index);
+    const long lineStart = send(SCI_POSITIONFROMLINE, line);
+    const long lineIndex = send(SCI_INDEXPOSITIONFROMLINE, line, utf16Index);
+    long units = offset - lineIndex;
+    if (lineIsAscii(line, lineStart, lineIndex))
+        return std::min(total, lineStart + units);
+
+    // Walk the line's bytes: the engine's own relative move runs to the end of
+    // the text when the offset falls inside a surrogate pair. Such an offset
+    // moves on to the next character.
+    const long lineEnd = send(SCI_POSITIONFROMLINE, line + 1);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(
+        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), lineEnd - lineStart));
+    long pos = lineStart;
+    while (units > 0 && pos < lineEnd) {
+        int length = 1;
+        units -= utf16Units(bytes[pos - lineStart], length);
+        pos += length;
+    }
+    return std::min(pos, lineEnd);
+}
+
+bool ScintillaView::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        const int combined = key->key() | (key->modifiers() & ~Qt::KeypadModifier).toInt();
+        if (releasedKeys.contains(combined)) {
+            // Leave the key to the window's shortcut.
+            e->ignore();
+            return false;
+        }
+    }
+    return batched([&] { return QsciScintilla::event(e); });
+}
+
+bool ScintillaView::viewportEvent(QEvent *e)
+{
+    return batched([&] { return QsciScintilla::viewportEvent(e); });
+}
+
+bool ScintillaView::dragFilterAccepts(const QDropEvent *e) const
+{
+    return m_owner->m_dragFilter && m_owner->m_dragFilter(e->mimeData(), e->source());
+}
+
+void ScintillaView::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (dragFilterAccepts(e)) {
+        e->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragEnterEvent(e);
+}
+
+void ScintillaView::dragMoveEvent(QDragMoveEvent *e)
+{
+    if (dragFilterAccepts(e)) {
+        e->acceptProposedAction();
+        return;
+    }
+    QsciScintilla::dragMoveEvent(e);
+}
+
+void ScintillaView::dropEvent(QDropEvent *e)
+{
+    if (dragFilterAccepts(e)) {
+        e->acceptProposedAction();
+        // After the event: what the drop opens must not land in this event's
+        // change batch, or the page it loads would count as changed.
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, source = QPointer<QObject>(e->source())] {
+            Q_EMIT owner->dropped(source);
+        }, Qt::QueuedConnection);
+        return;
+    }
+    QsciScintilla::dropEvent(e);
+}
+
+// Dropped text is not converted to the document's line breaks by the engine.
+QByteArray ScintillaView::fromMimeData(const QMimeData *source, bool &rectangular) const
+{
+    return withCrLf(QsciScintilla::fromMimeData(source, rectangular));
+}

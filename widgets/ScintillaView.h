@@ -1,0 +1,115 @@
+#pragma once
+
+// The engine view inside an Editor, shared by the files of the editor layer
+// only: nothing outside widgets/ sees QScintilla.
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+// QScintilla's headers use the bare Qt keywords, which this project turns off.
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qsciscintilla.h>
+#undef slots
+#undef signals
+
+#include <type_traits>
+
+class Editor;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
+
+// Every lone CR and every lone LF becomes CR LF.
+QString withCrLf(const QString &text);
+QByteArray withCrLf(const QByteArray &bytes);
+
+// The engine view inside an Editor. It opens a change batch around every event
+// it handles, so one user action gives one notification however many inserts
+// and deletes the engine makes for it.
+class ScintillaView : public QsciScintilla {
+    Q_OBJECT
+
+public:
+    explicit ScintillaView(Editor *owner);
+
+    long send(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
+    {
+        return SendScintilla(msg, wParam, lParam);
+    }
+    long send(unsigned int msg, unsigned long wParam, const char *lParam) const
+    {
+        return SendScintilla(msg, wParam, lParam);
+    }
+
+    int offsetAt(long position) const;
+    long positionAt(int offset) const;
+
+    template <typename Work>
+    auto batched(Work &&work)
+    {
+        struct Leave {
+            int &depth;
+            ~Leave() { --depth; }
+        };
+        if constexpr (std::is_void_v<std::invoke_result_t<Work>>) {
+            {
+                ++m_batchDepth;
+                Leave leave{m_batchDepth};
+                work();
+            }
+            flush();
+        } else {
+            auto result = [&] {
+                ++m_batchDepth;
+                Leave leave{m_batchDepth};
+                return work();
+            }();
+            flush();
+            return result;
+        }
+    }
+
+    QSet<int> releasedKeys;
+
+    void copyStyleToUnitStyles();
+    // Off before word wrap is turned on, on after it is turned off.
+    void setUnitStyling(bool on);
+
+    // The engine resets the scroll-bar policies whenever wrapping changes.
+    void setWrapMode(WrapMode mode) override
+    {
+        QsciScintilla::setWrapMode(mode);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        setHorizontalScrollBarPolicy(mode == WrapNone ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    }
+
+protected:
+    bool event(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
+
+private:
+    void noteModification(int type, long position, long length);
+    void flush();
+    // Long-line styling (LongLineStyling.cpp).
+    void styleNeeded(long target);
+    void keepUnitStylesOfJoinedLines(long position, long length);
+    void dropUnitStyles(long line);
+    void styleUnits(long lineStart, long lineEnd, long from, long settledFrom);
+    bool lineIsAscii(long line, long lineStart, long lineIndex) const;
+    bool dragFilterAccepts(const QDropEvent *e) const;
+
+    Editor *m_owner;
+    int m_batchDepth = 0;
+    bool m_changedInBatch = false;
+    bool m_flushQueued = false;
+    // The end of the text changed since the last styling, or -1.
+    long m_changedTo = -1;
+};
