@@ -23,6 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Sci = QsciScintillaBase;
+using EngineText::withCrLf;
 
 QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *object)
 {

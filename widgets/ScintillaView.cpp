@@ -35,7 +35,7 @@ int utf16Units(unsigned char lead, int &bytes)
 
 } // namespace
 
-QString withCrLf(const QString &text)
+QString EngineText::withCrLf(const QString &text)
 {
     const QChar *d = text.constData();
     const qsizetype n = text.size();
@@ -70,7 +70,7 @@ QString withCrLf(const QString &text)
     return out;
 }
 
-QByteArray withCrLf(const QByteArray &bytes)
+QByteArray EngineText::withCrLf(const QByteArray &bytes)
 {
     if (!bytes.contains('\n') && !bytes.contains('\r'))
         return bytes;
@@ -273,5 +273,5 @@ void ScintillaView::dropEvent(QDropEvent *e)
 // Dropped text is not converted to the document's line breaks by the engine.
 QByteArray ScintillaView::fromMimeData(const QMimeData *source, bool &rectangular) const
 {
-    return withCrLf(QsciScintilla::fromMimeData(source, rectangular));
+    return EngineText::withCrLf(QsciScintilla::fromMimeData(source, rectangular));
 }
