@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+    // A file-size limit makes a save fail with an error like a full disk,
+    // instead of killing the program with the unsaved page.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // The lower-case name places the settings in ~/.config/pennix; the title
     // "Pennix" is the error box's caption (a display name would be appended

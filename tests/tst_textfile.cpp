@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 using TextFile::Encoding;
@@ -46,6 +49,8 @@ private Q_SLOTS:
     void writeFailureKeepsOldFile_data();
     void writeFailureKeepsOldFile();
     void writeToSymlinkLoopFails();
+    void writeOverFileSizeLimitKeepsOldFile_data();
+    void writeOverFileSizeLimitKeepsOldFile();
 };
 
 // Bytes read and written again give the same bytes, line breaks apart.
@@ -298,6 +303,42 @@ void TestTextFile::writeToSymlinkLoopFails()
              QStringLiteral("Cannot create file ") + native(first));
     QVERIFY(QFileInfo(first).isSymLink());
     QVERIFY(QFileInfo(second).isSymLink());
+}
+
+void TestTextFile::writeOverFileSizeLimitKeepsOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    // Below, at and above the save buffer's size: the small ones used to be
+    // reported as saved and leave an empty file.
+    QTest::newRow("100 B") << 100;
+    QTest::newRow("10 KB") << 10 * 1024;
+    QTest::newRow("16 KB") << 16 * 1024;
+    QTest::newRow("100 KB") << 100 * 1024;
+}
+
+// A write the file system refuses (full disk, file-size limit) is a failure:
+// the old file stays byte for byte, whatever the page's size. A size limit
+// fails every write as root too.
+void TestTextFile::writeOverFileSizeLimitKeepsOldFile()
+{
+    QFETCH(int, size);
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
+    const QString page(size, u'x');
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 50;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QString message = failureMessage([&] { TextFile::write(path, {page}, Encoding::Utf8); });
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + native(path));
+    QCOMPARE(env.readFile(path), QByteArray("old\r\n"));
+    QCOMPARE(QDir(env.workFolder()).entryList(QDir::Files), QStringList{QStringLiteral("page.htm")});
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)
