@@ -7,55 +7,10 @@ set -euo pipefail
 binary=$(realpath "$1")
 source_dir=$(realpath "$2")
 
-work=$(mktemp -d)
-pid="" wm="" xvfb=""
-cleanup() {
-    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$work/site"
-unset QT_QPA_PLATFORM
-export QT_QPA_PLATFORMTHEME=  # Qt's own dialogs, whatever the desktop
-
-fail() { echo "FAIL: $*" >&2; [ -n "${DISPLAY:-}" ] && import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" /tmp/pennix-e2e-failure.png; exit 1; }
-
-# A display of our own.
-for n in $(seq 90 130); do
-    [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-# A window manager, as a desktop has: it maximises, activates and decorates.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-sleep 0.5
-
-wait_for_window() {  # name pattern -> window id
-    local id=""
-    for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-window_gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
+source "$(dirname "$0")/lib.sh"
 
 cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
-cd "$work/site"
-"$binary" >"$work/pennix.log" 2>&1 &
-pid=$!
+start_pennix
 
 main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
 sleep 0.5

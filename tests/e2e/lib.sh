@@ -1,0 +1,70 @@
+# Shared by the end-to-end scripts: a private X server with a window manager,
+# a fresh home and configuration, and helpers to find windows.
+# Source it after setting nothing; it sets $work, $DISPLAY, HOME and
+# XDG_CONFIG_HOME, and cleans up at exit. Scripts start Pennix with
+# start_pennix ARGS... (its pid is then in $pid).
+set -euo pipefail
+
+work=$(mktemp -d)
+pid="" wm="" xvfb=""
+cleanup() {
+    for p in $pid $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_STATE_HOME=$work/state
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$work/site"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORMTHEME=  # Qt's own dialogs, whatever the desktop
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ]; then
+        import -window root "$work/failure.png" 2>/dev/null && cp "$work/failure.png" "/tmp/pennix-e2e-failure-$(basename "$0" .sh).png"
+    fi
+    [ -f "$work/pennix.log" ] && tail -n 20 "$work/pennix.log" >&2
+    exit 1
+}
+
+# A display of our own: the X server picks a free number and tells it.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+read -r -t 10 -u "$displayfd" number || fail "Xvfb did not start"
+exec {displayfd}<&-
+export DISPLAY=:$number
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
+# A window manager, as a desktop has: it maximises, activates and decorates.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+sleep 0.5
+
+wait_for_window() {  # name pattern -> window id
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+window_gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_pennix() {  # args -> sets $pid; runs in $work/site
+    (cd "$work/site" && exec "$binary" "$@" >>"$work/pennix.log" 2>&1) &
+    pid=$!
+}
+
+# The editor's whole text, through the clipboard (focus it first).
+editor_text() {
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    sleep 0.3
+    xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
+}
