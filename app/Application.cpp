@@ -1,12 +1,12 @@
-#include "Application.h"
+#include <app/Application.h>
 
-#include "Editor.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "Unit8.h"
+#include <app/Unit1.h>
+#include <dialogs/Unit3.h>
+#include <dialogs/Unit5.h>
+#include <editor/Editor.h>
+#include <wizards/Unit2.h>
+#include <wizards/Unit7.h>
+#include <wizards/Unit8.h>
 
 TForm1 *Form1 = nullptr;
 TForm2 *Form2 = nullptr;

@@ -1,20 +1,21 @@
-#include "Unit1.h"
+#include <app/Unit1.h>
 
-#include "Application.h"
-#include "DesignScale.h"
-#include "Editor.h"
-#include "Guard.h"
-#include "IniFile.h"
-#include "Resources.h"
-#include "ShortcutFallback.h"
 #include "Shortcuts.h"
 #include "TagFragments.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "Unit8.h"
-#include "WindowSetup.h"
+
+#include <app/Application.h>
+#include <dialogs/Unit3.h>
+#include <dialogs/Unit5.h>
+#include <editor/Editor.h>
+#include <resources/Resources.h>
+#include <settings/IniFile.h>
+#include <ui/DesignScale.h>
+#include <ui/Guard.h>
+#include <ui/ShortcutFallback.h>
+#include <ui/WindowSetup.h>
+#include <wizards/Unit2.h>
+#include <wizards/Unit7.h>
+#include <wizards/Unit8.h>
 
 #include <QAction>
 #include <QCloseEvent>

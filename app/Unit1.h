@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileDialog.h"
-#include "TextFile.h"
+#include <core/TextCodec.h>
+#include <ui/FileDialog.h>
 
 #include <QMainWindow>
 #include <QString>
@@ -119,6 +119,6 @@ private:
     QToolButton *addTextButton(const QString &name, const QString &text, const QString &hint,
                                std::function<void()> handler);
 
-    TextFile::Encoding m_encoding = TextFile::Encoding::Utf8;
+    TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
 };

@@ -1,11 +1,12 @@
 // The open document: its state, the change handler and the File commands.
-#include "Unit1.h"
+#include <app/Unit1.h>
 
-#include "DocumentPrinter.h"
-#include "Editor.h"
-#include "Guard.h"
-#include "IniFile.h"
-#include "ModalUi.h"
+#include <core/TextFile.h>
+#include <editor/Editor.h>
+#include <printing/DocumentPrinter.h>
+#include <settings/IniFile.h>
+#include <ui/Guard.h>
+#include <ui/ModalUi.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -66,7 +67,7 @@ void TForm1::New2()
     CurrentFile = kUntitled;
     setCaption();
     setStatusText(2, CurrentFile);
-    m_encoding = TextFile::Encoding::Utf8;
+    m_encoding = TextCodec::Encoding::Utf8;
 
     RichEdit1->clear();
     for (const QString &line : newPageSkeleton(*this))
@@ -112,7 +113,7 @@ void TForm1::openFromCommandLine(const QString &path)
 // Loads a file as the document; a file that cannot be read changes nothing.
 void TForm1::loadDocument(const QString &path)
 {
-    const TextFile::Document document = TextFile::read(path);
+    const TextCodec::Document document = TextFile::read(path);
     m_encoding = document.encoding;
     RichEdit1->loadLines(document.lines);
     CurrentFile = QDir::toNativeSeparators(path);
@@ -127,7 +128,7 @@ void TForm1::writeDocument(const QString &path)
     const QStringList lines = RichEdit1->lines();
     TextFile::write(path, lines, m_encoding);
     // A Windows-1252 page that gained characters the code page lacks is now UTF-8.
-    m_encoding = TextFile::encodingFor(lines, m_encoding);
+    m_encoding = TextCodec::encodingFor(lines, m_encoding);
 }
 
 void TForm1::Save()

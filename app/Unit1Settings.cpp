@@ -1,10 +1,11 @@
 // The settings loader and the View toggles.
-#include "Unit1.h"
+#include <app/Unit1.h>
 
-#include "ColorText.h"
-#include "Editor.h"
-#include "IniFile.h"
-#include "SettingsLocation.h"
+#include <core/TextFile.h>
+#include <editor/Editor.h>
+#include <settings/ColorText.h>
+#include <settings/IniFile.h>
+#include <settings/SettingsLocation.h>
 
 #include <QAction>
 #include <QStatusBar>
@@ -46,7 +47,7 @@ void TForm1::Preferences()
         RichEdit1->setTextColor(text);
 
     if (IniFile->readString(kDesktop, QStringLiteral("New"), QString()).isEmpty()) {
-        const TextFile::Document firstRun = TextFile::read(kFirstRunText);
+        const TextCodec::Document firstRun = TextFile::read(kFirstRunText);
         if (!firstRun.lines.isEmpty()) {
             m_encoding = firstRun.encoding;
             RichEdit1->loadLines(firstRun.lines);

@@ -1,7 +1,7 @@
 // The Edit and Tags menus.
-#include "Unit1.h"
+#include <app/Unit1.h>
 
-#include "Editor.h"
+#include <editor/Editor.h>
 
 void TForm1::SpeedButton5Click()
 {

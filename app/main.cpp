@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "Guard.h"
-#include "Unit1.h"
+#include <app/Application.h>
+#include <app/Unit1.h>
+#include <ui/Guard.h>
 
 #include <QApplication>
 #include <QDir>

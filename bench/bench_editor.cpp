@@ -2,7 +2,7 @@
 // find-next on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
 // that is a single line and, as the worst case, a 5 MB line without spaces. Each figure is the median over repetitions; the peak
 // memory of the process is reported with each.
-#include "Editor.h"
+#include <editor/Editor.h>
 
 #include <QApplication>
 #include <QKeyEvent>

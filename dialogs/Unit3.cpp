@@ -1,6 +1,6 @@
-#include "Unit3.h"
+#include <dialogs/Unit3.h>
 
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
 TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {

@@ -1,6 +1,6 @@
-#include "Unit5.h"
+#include <dialogs/Unit5.h>
 
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
 TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)
 {

@@ -1,7 +1,7 @@
-#include "ColorText.h"
+#include <settings/ColorText.h>
 
-#include "Failure.h"
-#include "IniFile.h"
+#include <core/Failure.h>
+#include <settings/IniFile.h>
 
 #include <QGuiApplication>
 #include <QPalette>

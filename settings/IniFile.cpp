@@ -1,7 +1,8 @@
-#include "IniFile.h"
+#include <settings/IniFile.h>
 
-#include "Failure.h"
-#include "TextFile.h"
+#include <core/Failure.h>
+#include <core/TextCodec.h>
+#include <core/TextFile.h>
 
 #include <QByteArray>
 #include <QDir>
@@ -58,7 +59,7 @@ QByteArrayView content(const QByteArray &bytes, const Line &line)
 
 bool sameName(QByteArrayView raw, const QString &name)
 {
-    return QString::compare(TextFile::decodeText(raw.trimmed()), name.trimmed(), Qt::CaseInsensitive) == 0;
+    return QString::compare(TextCodec::decodeText(raw.trimmed()), name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 // The section name of a "[Name]" line, or nothing for another line.
@@ -176,7 +177,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
         return defaultValue;
     const QByteArrayView text = content(*bytes, lines.at(place.key));
     const QByteArrayView value = text.sliced(keySeparator(text) + 1).trimmed();
-    return truncated(TextFile::decodeText(value));
+    return truncated(TextCodec::decodeText(value));
 }
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value) const

@@ -1,8 +1,9 @@
 // Colour identifier text: the names and numbers colours are stored as, and
 // the colours they stand for on this desktop.
-#include "ColorText.h"
-#include "Failure.h"
 #include "Failures.h"
+
+#include <core/Failure.h>
+#include <settings/ColorText.h>
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -2,9 +2,9 @@
 // status bar that follows them.
 #include "MainWindowFixture.h"
 
-#include "Editor.h"
-#include "Failure.h"
-#include "Unit1.h"
+#include <app/Unit1.h>
+#include <core/Failure.h>
+#include <editor/Editor.h>
 
 #include <QAction>
 #include <QDir>

@@ -1,4 +1,5 @@
-#include "Editor.h"
+#include <editor/Editor.h>
+#include <editor/StylingProbe.h>
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -12,8 +13,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
-#include <Qsci/qsciscintillabase.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,18 +58,6 @@ QString longRun(int length, quint32 seed)
         text.append(QChar(digits[(seed >> 24) % 67]));
     }
     return text;
-}
-
-// The styles of every byte, once the engine has styled them all.
-QByteArray stylesOf(Editor &editor)
-{
-    auto *view = qobject_cast<QsciScintillaBase *>(editor.focusProxy());
-    view->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
-    const long length = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    QByteArray styles;
-    for (long pos = 0; pos < length; ++pos)
-        styles.append(static_cast<char>(view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
-    return styles;
 }
 
 } // namespace
@@ -804,7 +791,7 @@ void TestEditor::longRunEdits()
     editor.resize(600, 400);
     QString text = longRun(20000, 1);
     editor.setText(text);
-    stylesOf(editor);
+    StylingProbe::byteStyles(editor);
     const struct { int start, length, insert; quint32 seed; } edits[] = {
         {9000, 0, 1500, 2}, {100, 1200, 0, 0}, {5000, 3, 1100, 3}, {0, 0, 1300, 4},
         {1 << 30, 0, 1200, 5}, {7777, 2500, 0, 0}, {12000, 1, 1, 6},
@@ -816,13 +803,13 @@ void TestEditor::longRunEdits()
         editor.setSelection(start, edit.length);
         editor.replaceSelection(insert);
         QCOMPARE(editor.text(), text);
-        const QByteArray styles = stylesOf(editor);
+        const QByteArray styles = StylingProbe::byteStyles(editor);
         const QByteArray bytes = text.toUtf8();
         QCOMPARE(styles.size(), bytes.size());
         Editor fresh;
         fresh.resize(600, 400);
         fresh.setText(text);
-        const QByteArray freshStyles = stylesOf(fresh);
+        const QByteArray freshStyles = StylingProbe::byteStyles(fresh);
         int run = 0;
         for (int i = 0; i < freshStyles.size(); ++i) {
             if (i > 0 && freshStyles[i] != freshStyles[i - 1]) {

@@ -1,10 +1,10 @@
 // The application's error box: its text rule and the handler wrapper.
-#include "ErrorBox.h"
-#include "Failure.h"
-#include "Guard.h"
 #include "ScriptedModalUi.h"
 
-#include "QtModalUi.h"
+#include <core/Failure.h>
+#include <ui/ErrorBox.h>
+#include <ui/Guard.h>
+#include <ui/QtModalUi.h>
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
 // The settings loader at start-up, the View toggles and the first-run text.
 #include "MainWindowFixture.h"
 
-#include "Editor.h"
-#include "SettingsLocation.h"
-#include "Unit1.h"
+#include <app/Unit1.h>
+#include <editor/Editor.h>
+#include <settings/SettingsLocation.h>
 
 #include <QAction>
 #include <QDir>

@@ -1,16 +1,16 @@
 // Start-up and the main window: windows, menus, tool bar, status bar.
 #include "MainWindowFixture.h"
-
-#include "Application.h"
-#include "Editor.h"
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit5.h"
-#include "Unit7.h"
-#include "Unit8.h"
+
+#include <app/Application.h>
+#include <app/Unit1.h>
+#include <dialogs/Unit3.h>
+#include <dialogs/Unit5.h>
+#include <editor/Editor.h>
+#include <wizards/Unit2.h>
+#include <wizards/Unit7.h>
+#include <wizards/Unit8.h>
 
 #include <QAction>
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "DocumentPrinter.h"
-#include "Failure.h"
+#include <core/Failure.h>
+#include <printing/DocumentPrinter.h>
 
 #include <QColor>
 #include <QFont>

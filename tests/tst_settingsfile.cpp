@@ -1,9 +1,10 @@
 // The settings file: reading and writing keys in the sectioned text format,
 // yes/no values, and what survives a write.
-#include "Failure.h"
 #include "Failures.h"
-#include "IniFile.h"
 #include "TestEnvironment.h"
+
+#include <core/Failure.h>
+#include <settings/IniFile.h>
 
 #include <QDir>
 #include <QFile>

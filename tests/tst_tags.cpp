@@ -1,8 +1,8 @@
 // The Tags and Edit menus, their tool-bar buttons and the fifteen shortcuts.
 #include "MainWindowFixture.h"
 
-#include "Editor.h"
-#include "Unit1.h"
+#include <app/Unit1.h>
+#include <editor/Editor.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,10 @@
 // Documents as files: reading bytes into lines, writing lines back as bytes,
 // and what a save does to links, permissions and folders that fail.
-#include "Failure.h"
 #include "Failures.h"
-#include "TextFile.h"
 #include "TestEnvironment.h"
+
+#include <core/Failure.h>
+#include <core/TextFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using TextFile::Encoding;
+using TextCodec::Encoding;
 
 namespace {
 
@@ -109,10 +110,10 @@ void TestTextFile::roundTrip()
     QFETCH(int, lineCount);
     QFETCH(Encoding, encoding);
 
-    const TextFile::Document document = TextFile::decode(bytes);
+    const TextCodec::Document document = TextCodec::decode(bytes);
     QCOMPARE(document.lines.size(), lineCount);
     QCOMPARE(document.encoding, encoding);
-    QCOMPARE(TextFile::encode(document.lines, document.encoding), saved);
+    QCOMPARE(TextCodec::encode(document.lines, document.encoding), saved);
 }
 
 // The characters a reader sees, so the page shows what the file holds.
@@ -136,42 +137,42 @@ void TestTextFile::decodedText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(TextFile::decode(bytes).lines, lines);
+    QCOMPARE(TextCodec::decode(bytes).lines, lines);
 }
 
 void TestTextFile::singleLineOfFiveMegabytes()
 {
     const QByteArray bytes = QByteArray(5 * 1024 * 1024, 'x') + "\xE9";
-    const TextFile::Document document = TextFile::decode(bytes);
+    const TextCodec::Document document = TextCodec::decode(bytes);
     QCOMPARE(document.lines.size(), 1);
     QCOMPARE(document.lines.first().size(), bytes.size());
-    QCOMPARE(TextFile::encode(document.lines, document.encoding), bytes + "\r\n");
+    QCOMPARE(TextCodec::encode(document.lines, document.encoding), bytes + "\r\n");
 }
 
 // A page read as Windows-1252 in which the user typed a character the code
 // page lacks is saved as UTF-8, so it reads back as exactly the same text.
 void TestTextFile::unencodableCharacterFallsBackToUtf8()
 {
-    TextFile::Document document = TextFile::decode(QByteArray("caf\xE9\r\n\x81\r\n"));
+    TextCodec::Document document = TextCodec::decode(QByteArray("caf\xE9\r\n\x81\r\n"));
     QCOMPARE(document.encoding, Encoding::Windows1252);
     document.lines.append(QStringLiteral("\u4E2D"));
 
-    QCOMPARE(TextFile::encodingFor(document.lines, Encoding::Windows1252), Encoding::Utf8);
-    const QByteArray saved = TextFile::encode(document.lines, document.encoding);
+    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Utf8);
+    const QByteArray saved = TextCodec::encode(document.lines, document.encoding);
     QCOMPARE(saved, QByteArray("caf\xC3\xA9\r\n\xC2\x81\r\n\xE4\xB8\xAD\r\n"));
-    QCOMPARE(TextFile::decode(saved).lines, document.lines);
+    QCOMPARE(TextCodec::decode(saved).lines, document.lines);
 
     // Without that character the page keeps its code page.
     document.lines.removeLast();
-    QCOMPARE(TextFile::encodingFor(document.lines, Encoding::Windows1252), Encoding::Windows1252);
-    QCOMPARE(TextFile::encode(document.lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
+    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Windows1252);
+    QCOMPARE(TextCodec::encode(document.lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
 }
 
 void TestTextFile::readThroughFile()
 {
     TestEnvironment env;
     const QString path = env.writeFile(QStringLiteral("page.htm"), QByteArray("<B>\xE9</B>\n<I>"));
-    const TextFile::Document document = TextFile::read(path);
+    const TextCodec::Document document = TextFile::read(path);
     QCOMPARE(document.lines, (QStringList{QStringLiteral("<B>\u00E9</B>"), QStringLiteral("<I>")}));
     QCOMPARE(document.encoding, Encoding::Windows1252);
 }

@@ -1,6 +1,6 @@
-#include "Unit2.h"
+#include <wizards/Unit2.h>
 
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
 TForm2::TForm2(QWidget *parent) : QDialog(parent)
 {

@@ -1,6 +1,6 @@
-#include "Unit7.h"
+#include <wizards/Unit7.h>
 
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
 TFrmFont::TFrmFont(QWidget *parent) : QDialog(parent)
 {

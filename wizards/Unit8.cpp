@@ -1,6 +1,6 @@
-#include "Unit8.h"
+#include <wizards/Unit8.h>
 
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
 TFrmImg::TFrmImg(QWidget *parent) : QDialog(parent)
 {

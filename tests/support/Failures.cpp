@@ -1,6 +1,6 @@
 #include "Failures.h"
 
-#include "Failure.h"
+#include <core/Failure.h>
 
 QString failureMessage(const std::function<void()> &action)
 {

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "Unit1.h"
+#include <app/Unit1.h>
 
 MainWindowFixture::MainWindowFixture(const QByteArray &settings)
 {

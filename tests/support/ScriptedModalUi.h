@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalUi.h"
+#include <ui/ModalUi.h>
 
 #include <QList>
 #include <QStringList>

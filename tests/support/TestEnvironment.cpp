@@ -1,6 +1,6 @@
 #include "TestEnvironment.h"
 
-#include "SettingsLocation.h"
+#include <settings/SettingsLocation.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "QtModalUi.h"
+#include <ui/QtModalUi.h>
 
-#include "ErrorBox.h"
+#include <ui/ErrorBox.h>
 
 #include <QApplication>
 #include <QFileDialog>

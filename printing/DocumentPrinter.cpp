@@ -1,6 +1,6 @@
-#include "DocumentPrinter.h"
+#include <printing/DocumentPrinter.h>
 
-#include "Failure.h"
+#include <core/Failure.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

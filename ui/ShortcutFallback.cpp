@@ -1,4 +1,4 @@
-#include "ShortcutFallback.h"
+#include <ui/ShortcutFallback.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,8 @@
-#include "Editor.h"
+#include <editor/Editor.h>
 
 #include "ScintillaView.h"
-#include "TextFile.h"
+
+#include <core/TextCodec.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -106,12 +107,12 @@ int Editor::length() const
 
 void Editor::loadLines(const QStringList &lines)
 {
-    loadText(withCrLf(TextFile::join(lines)));
+    loadText(withCrLf(TextCodec::join(lines)));
 }
 
 QStringList Editor::lines() const
 {
-    return TextFile::split(text());
+    return TextCodec::split(text());
 }
 
 void Editor::setTabStop(bool on)

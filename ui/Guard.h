@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ErrorBox.h"
+#include <ui/ErrorBox.h>
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
-#include "ModalUi.h"
+#include <ui/ModalUi.h>
 
-#include "QtModalUi.h"
+#include <ui/QtModalUi.h>
 
 namespace {
 ModalUi *installed = nullptr;

@@ -1,6 +1,6 @@
 #include "ScintillaView.h"
 
-#include "Editor.h"
+#include <editor/Editor.h>
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

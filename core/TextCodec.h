@@ -5,11 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-// Documents as files: bytes in, lines out, and back.
+// Documents as bytes: bytes in, lines out, and back.
 // Valid UTF-8 is read as UTF-8; anything else as Windows-1252 with its five
 // unassigned bytes kept one to one, so every byte survives. CR LF, a lone CR
 // and a lone LF each end a line; lines are written with CR LF.
-namespace TextFile {
+namespace TextCodec {
 
 enum class Encoding { Utf8, Windows1252 };
 
@@ -21,9 +21,9 @@ struct Document {
 // Decoding and encoding of whole files' bytes.
 Document decode(const QByteArray &bytes);
 QByteArray encode(const QStringList &lines, Encoding encoding);
-// The encoding encode() and write() really use: Windows-1252 lines holding a
-// character that code page lacks are written as UTF-8 instead, whole file,
-// so nothing typed is lost (the file reads back as the same text).
+// The encoding encode() really uses: Windows-1252 lines holding a character
+// that code page lacks are written as UTF-8 instead, whole file, so nothing
+// typed is lost (the file reads back as the same text).
 Encoding encodingFor(const QStringList &lines, Encoding wanted);
 // Strict UTF-8: no overlong forms, surrogates, or values past U+10FFFF.
 bool isValidUtf8(QByteArrayView bytes);
@@ -36,16 +36,4 @@ QString join(const QStringList &lines);
 // A text split at CR LF, CR or LF; a break at the end gives no extra line.
 QStringList split(const QString &text);
 
-// Puts bytes in a file through a temporary file in the same folder and a
-// rename, so a crash or a full disk never leaves half a file. False when any
-// step fails; the old file is then as it was.
-bool replaceAtomically(const QString &path, const QByteArray &bytes);
-
-// Reads a file. Throws Failure("Cannot open file <path>").
-Document read(const QString &path);
-// Writes a file atomically (temporary file in the same folder, then rename),
-// through a symlink to its target, keeping permission bits; a read-only file
-// is refused. Throws Failure("Cannot create file <path>").
-void write(const QString &path, const QStringList &lines, Encoding encoding);
-
-} // namespace TextFile
+} // namespace TextCodec

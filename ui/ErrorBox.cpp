@@ -1,8 +1,8 @@
-#include "ErrorBox.h"
+#include <ui/ErrorBox.h>
 
-#include "Failure.h"
-#include "Guard.h"
-#include "ModalUi.h"
+#include <core/Failure.h>
+#include <ui/Guard.h>
+#include <ui/ModalUi.h>
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalUi.h"
+#include <ui/ModalUi.h>
 
 // The modal questions as real Qt dialogs.
 class QtModalUi : public ModalUi {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The engine view inside an Editor, shared by the files of the editor layer
-// only: nothing outside widgets/ sees QScintilla.
+// only: nothing outside editor/ sees QScintilla.
 
 #include <QByteArray>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "WindowSetup.h"
+#include <ui/WindowSetup.h>
 
-#include "DesignScale.h"
+#include <ui/DesignScale.h>
 
 #include <QWidget>
 

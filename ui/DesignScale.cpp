@@ -1,4 +1,4 @@
-#include "DesignScale.h"
+#include <ui/DesignScale.h>
 
 #include <QApplication>
 #include <QFontMetrics>
