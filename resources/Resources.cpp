@@ -12,4 +12,9 @@ QIcon toolPicture(const QString &name)
     return QIcon(QStringLiteral(":/pictures/%1.xpm").arg(name));
 }
 
+QIcon fontPicture(bool scalable)
+{
+    return QIcon(scalable ? QStringLiteral(":/pictures/font-scalable.xpm") : QStringLiteral(":/pictures/font-bitmap.xpm"));
+}
+
 } // namespace Resources

@@ -1,0 +1,96 @@
+// The font drop-down: the system's families as the font database lists them,
+// a picture of each family's kind, nothing selected at first.
+#include <resources/Resources.h>
+#include <ui/FontComboBox.h>
+
+#include <QFontDatabase>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+QImage pictureOf(const QIcon &icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestFontComboBox : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listsFamiliesInDatabaseOrder();
+    void startsWithNothingSelected();
+    void picturesShowTheKind();
+    void userPickReportsChange_data();
+    void userPickReportsChange();
+    void programSelectionReportsNothing();
+};
+
+void TestFontComboBox::listsFamiliesInDatabaseOrder()
+{
+    FontComboBox box;
+    QStringList listed;
+    for (int i = 0; i < box.count(); ++i)
+        listed << box.itemText(i);
+    QVERIFY(!listed.isEmpty());
+    QCOMPARE(listed, QFontDatabase::families());
+    QVERIFY(!box.isEditable());
+}
+
+void TestFontComboBox::startsWithNothingSelected()
+{
+    FontComboBox box;
+    QCOMPARE(box.currentIndex(), -1);
+    QCOMPARE(box.text(), QString());
+}
+
+void TestFontComboBox::picturesShowTheKind()
+{
+    const QImage scalable = pictureOf(Resources::fontPicture(true));
+    const QImage bitmap = pictureOf(Resources::fontPicture(false));
+    QVERIFY(!scalable.isNull() && !bitmap.isNull());
+    QVERIFY(scalable != bitmap);
+    FontComboBox box;
+    for (int i = 0; i < box.count(); ++i) {
+        const bool isScalable = QFontDatabase::isSmoothlyScalable(box.itemText(i));
+        QCOMPARE(pictureOf(box.itemIcon(i)), isScalable ? scalable : bitmap);
+    }
+}
+
+void TestFontComboBox::userPickReportsChange_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("picked");
+    QTest::newRow("first with Down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("last with End") << int(Qt::Key_End) << -1;
+}
+
+void TestFontComboBox::userPickReportsChange()
+{
+    QFETCH(int, key);
+    QFETCH(int, picked);
+    FontComboBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy spy(&box, &FontComboBox::changed);
+
+    QTest::keyClick(&box, Qt::Key(key));
+
+    const int index = picked < 0 ? box.count() + picked : picked;
+    QCOMPARE(box.currentIndex(), index);
+    QCOMPARE(box.text(), QFontDatabase::families().at(index));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestFontComboBox::programSelectionReportsNothing()
+{
+    FontComboBox box;
+    QSignalSpy spy(&box, &FontComboBox::changed);
+    box.setCurrentIndex(0);
+    QCOMPARE(spy.count(), 0);
+}
+
+QTEST_MAIN(TestFontComboBox)
+#include "tst_fontcombobox.moc"

@@ -1,0 +1,17 @@
+#include <ui/FontComboBox.h>
+
+#include <resources/Resources.h>
+
+#include <QFontDatabase>
+
+FontComboBox::FontComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setIconSize(QSize(16, 16));
+    const QIcon scalable = Resources::fontPicture(true);
+    const QIcon bitmap = Resources::fontPicture(false);
+    for (const QString &family : QFontDatabase::families())
+        addItem(QFontDatabase::isSmoothlyScalable(family) ? scalable : bitmap, family);
+    setCurrentIndex(-1);
+    connect(this, &QComboBox::activated, this, &FontComboBox::changed);
+}
