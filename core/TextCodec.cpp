@@ -1,5 +1,7 @@
 #include <core/TextCodec.h>
 
+#include <core/LineBreaks.h>
+
 #include <QStringDecoder>
 
 #include <array>
@@ -173,20 +175,12 @@ QString join(const QStringList &lines)
 QStringList split(const QString &text)
 {
     QStringList lines;
-    const QChar *data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(QString(data + start, i - start));
-        if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
+    const QStringView view(text);
+    for (qsizetype from = 0; from < view.size();) {
+        const LineBreaks::Line line = LineBreaks::lineAt(view, from);
+        lines.append(view.sliced(from, line.end - from).toString());
+        from = line.next;
     }
-    if (start < size)
-        lines.append(QString(data + start, size - start));
     return lines;
 }
 

@@ -43,20 +43,28 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
+std::optional<QByteArray> readBytes(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 TextCodec::Document read(const QString &path)
 {
     const auto failure = [&path] {
         return Failure(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
     };
-    if (QFileInfo(path).isDir())
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes)
         throw failure();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw failure();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw failure();
-    return TextCodec::decode(bytes);
+    return TextCodec::decode(*bytes);
 }
 
 void write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)

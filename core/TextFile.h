@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Documents as files: whole files read, and written so that a failure never
 // leaves half a file.
 namespace TextFile {
@@ -14,6 +16,9 @@ namespace TextFile {
 // rename, so a crash or a full disk never leaves half a file. False when any
 // step fails; the old file is then as it was.
 bool replaceAtomically(const QString &path, const QByteArray &bytes);
+
+// The whole file's bytes; nothing for a folder or a file that cannot be read.
+std::optional<QByteArray> readBytes(const QString &path);
 
 // Reads a file. Throws Failure("Cannot open file <path>").
 TextCodec::Document read(const QString &path);

@@ -2,7 +2,9 @@
 
 #include "ScintillaView.h"
 
+#include <core/LineBreaks.h>
 #include <core/TextCodec.h>
+#include <core/Utf8.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -24,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Sci = QsciScintillaBase;
-using EngineText::withCrLf;
+using LineBreaks::withCrLf;
 
 QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *object)
 {
@@ -221,7 +223,7 @@ int Editor::findFrom(int startOffset, const QString &what) const
     long chunk = 64 * 1024;
     while (pos < total) {
         long end = std::min(total, pos + chunk);
-        while (end < total && (static_cast<unsigned char>(bytes[end - base]) & 0xC0) == 0x80)
+        while (end < total && Utf8::isContinuationByte(bytes[end - base]))
             --end;
         if (end == pos)
             end = std::min(total, pos + chunk);

@@ -2,6 +2,8 @@
 // keep in its cache.
 #include "ScintillaView.h"
 
+#include <core/Utf8.h>
+
 #include <QEvent>
 
 #include <algorithm>
@@ -43,11 +45,6 @@ constexpr long maxUnit = 26;
 // A run after a space is cut only when it is at least this long: a shorter
 // one stays one unit, as in text with spaces.
 constexpr long longRun = 30;
-
-bool isContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
 
 // Whether a unit without spaces that has reached these last three bytes ends
 // after them; one time in four.
@@ -208,7 +205,7 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
         const char before = charAt(pos - 1);
         if (isSpaceOrTab(c))
             return false;
-        return isSpaceOrTab(before) || (!isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
+        return isSpaceOrTab(before) || (!Utf8::isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
     };
     long start = std::min(from, lineEnd);
     const long walkLimit = std::max(lineStart, start - 4096);
@@ -216,7 +213,7 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
         if (unit > 0)
             --start;
         while (start > lineStart && !unitStartsAt(start)) {
-            if (start <= walkLimit && !isContinuationByte(charAt(start)))
+            if (start <= walkLimit && !Utf8::isContinuationByte(charAt(start)))
                 break;
             --start;
         }
@@ -251,7 +248,7 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
             if (spaces && !space)
                 break;
             if (!spaces && !space) {
-                if (cut < 0 && end - pos >= minUnit && !isContinuationByte(c)
+                if (cut < 0 && end - pos >= minUnit && !Utf8::isContinuationByte(c)
                     && (end - pos >= maxUnit || cutsAfter(text + (end - 3 - base))))
                     cut = end;
                 if (cut >= 0 && (!afterSpace || end + 1 - pos >= longRun)) {

@@ -1,5 +1,6 @@
 #include "ScintillaView.h"
 
+#include <core/LineBreaks.h>
 #include <editor/Editor.h>
 
 #include <QDragEnterEvent>
@@ -34,60 +35,6 @@ int utf16Units(unsigned char lead, int &bytes)
 }
 
 } // namespace
-
-QString EngineText::withCrLf(const QString &text)
-{
-    const QChar *d = text.constData();
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    for (; i < n; ++i) {
-        if (d[i] == u'\n')
-            break;
-        if (d[i] == u'\r') {
-            if (i + 1 < n && d[i + 1] == u'\n') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-    }
-    if (i == n)
-        return text;
-
-    QString out;
-    out.reserve(n + n / 8 + 2);
-    qsizetype runStart = 0;
-    for (; i < n; ++i) {
-        if (d[i] != u'\r' && d[i] != u'\n')
-            continue;
-        out.append(QStringView(d + runStart, i - runStart));
-        out.append(u"\r\n");
-        if (d[i] == u'\r' && i + 1 < n && d[i + 1] == u'\n')
-            ++i;
-        runStart = i + 1;
-    }
-    out.append(QStringView(d + runStart, n - runStart));
-    return out;
-}
-
-QByteArray EngineText::withCrLf(const QByteArray &bytes)
-{
-    if (!bytes.contains('\n') && !bytes.contains('\r'))
-        return bytes;
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 2);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            out.append("\r\n");
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
 
 ScintillaView::ScintillaView(Editor *owner)
     : QsciScintilla(owner)
@@ -273,5 +220,5 @@ void ScintillaView::dropEvent(QDropEvent *e)
 // Dropped text is not converted to the document's line breaks by the engine.
 QByteArray ScintillaView::fromMimeData(const QMimeData *source, bool &rectangular) const
 {
-    return EngineText::withCrLf(QsciScintilla::fromMimeData(source, rectangular));
+    return LineBreaks::withCrLf(QsciScintilla::fromMimeData(source, rectangular));
 }

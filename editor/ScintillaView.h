@@ -22,12 +22,6 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 
-// The engine's line breaks: every lone CR and every lone LF becomes CR LF.
-namespace EngineText {
-QString withCrLf(const QString &text);
-QByteArray withCrLf(const QByteArray &bytes);
-} // namespace EngineText
-
 // The engine view inside an Editor. It opens a change batch around every event
 // it handles, so one user action gives one notification however many inserts
 // and deletes the engine makes for it.

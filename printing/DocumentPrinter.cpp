@@ -1,6 +1,7 @@
 #include <printing/DocumentPrinter.h>
 
 #include <core/Failure.h>
+#include <core/LineBreaks.h>
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -108,22 +109,15 @@ int print(QPrinter &printer, const QString &text, const QFont &font, const QColo
     painter.setPen(color);
 
     PageWriter writer(printer, painter, pointSizedFont(font));
-    const qsizetype length = text.size();
-    qsizetype start = 0;
-    for (;;) {
-        qsizetype end = start;
-        while (end < length && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
-            ++end;
-        writer.writeParagraph(text.mid(start, end - start));
-        if (end >= length)
-            break;
-        if (text[end] == QLatin1Char('\r') && end + 1 < length && text[end + 1] == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;
-        // A final line break ends the last line; it does not start an empty one.
-        if (start >= length)
-            break;
-    }
+    // An empty text is one empty line; a final line break ends the last
+    // line, it does not start an empty one.
+    const QStringView view(text);
+    qsizetype from = 0;
+    do {
+        const LineBreaks::Line line = LineBreaks::lineAt(view, from);
+        writer.writeParagraph(view.sliced(from, line.end - from).toString());
+        from = line.next;
+    } while (from < view.size());
 
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw Failure(QStringLiteral("Cannot print: the print job failed"));

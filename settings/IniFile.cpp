@@ -1,12 +1,12 @@
 #include <settings/IniFile.h>
 
 #include <core/Failure.h>
+#include <core/LineBreaks.h>
 #include <core/TextCodec.h>
 #include <core/TextFile.h>
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QList>
 
@@ -113,19 +113,6 @@ Place find(const QByteArray &bytes, const QList<Line> &lines, const QString &sec
     return place;
 }
 
-std::optional<QByteArray> readBytes(const QString &fileName)
-{
-    if (QFileInfo(fileName).isDir())
-        return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
 QString truncated(const QString &value)
 {
     if (value.size() <= kMaxValueLength)
@@ -140,10 +127,7 @@ QString truncated(const QString &value)
 // their own, so the value ends at its first one.
 QByteArray valueBytes(const QString &value)
 {
-    qsizetype end = 0;
-    while (end < value.size() && value.at(end) != u'\r' && value.at(end) != u'\n')
-        ++end;
-    return value.left(end).toUtf8();
+    return value.left(LineBreaks::lineAt(QStringView(value), 0).end).toUtf8();
 }
 
 std::optional<qint64> parseDigits(QStringView digits, int base)
@@ -168,7 +152,7 @@ std::optional<qint64> parseDigits(QStringView digits, int base)
 
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const std::optional<QByteArray> bytes = readBytes(m_fileName);
+    const std::optional<QByteArray> bytes = TextFile::readBytes(m_fileName);
     if (!bytes)
         return defaultValue;
     const QList<Line> lines = splitLines(*bytes);
@@ -189,7 +173,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     QByteArray bytes;
     const bool existed = info.exists();
     if (existed) {
-        std::optional<QByteArray> old = readBytes(m_fileName);
+        std::optional<QByteArray> old = TextFile::readBytes(m_fileName);
         if (!old)
             throw failure(); // never replace a file whose lines could not be kept
         bytes = std::move(*old);

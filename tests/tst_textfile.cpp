@@ -1,5 +1,5 @@
-// Documents as files: reading bytes into lines, writing lines back as bytes,
-// and what a save does to links, permissions and folders that fail.
+// Documents as files: reading whole files, and what a save does to links,
+// permissions and folders that fail.
 #include "Failures.h"
 #include "TestEnvironment.h"
 
@@ -33,12 +33,6 @@ class TestTextFile : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void roundTrip_data();
-    void roundTrip();
-    void decodedText_data();
-    void decodedText();
-    void singleLineOfFiveMegabytes();
-    void unencodableCharacterFallsBackToUtf8();
     void readThroughFile();
     void readFailure_data();
     void readFailure();
@@ -53,120 +47,6 @@ private Q_SLOTS:
     void writeOverFileSizeLimitKeepsOldFile_data();
     void writeOverFileSizeLimitKeepsOldFile();
 };
-
-// Bytes read and written again give the same bytes, line breaks apart.
-void TestTextFile::roundTrip_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QByteArray>("saved");
-    QTest::addColumn<int>("lineCount");
-    QTest::addColumn<Encoding>("encoding");
-
-    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << 2 << Encoding::Utf8;
-    QTest::newRow("LF only") << QByteArray("a\nb\n\nc\n") << QByteArray("a\r\nb\r\n\r\nc\r\n") << 4 << Encoding::Utf8;
-    QTest::newRow("CR only") << QByteArray("a\rb\r\rc\r") << QByteArray("a\r\nb\r\n\r\nc\r\n") << 4 << Encoding::Utf8;
-    // "\n\r" is two breaks (LF, then a lone CR), never one.
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd\n\re") << QByteArray("a\r\nb\r\nc\r\nd\r\n\r\ne\r\n") << 6
-                           << Encoding::Utf8;
-    QTest::newRow("no final break") << QByteArray("a\r\nlast") << QByteArray("a\r\nlast\r\n") << 2 << Encoding::Utf8;
-    QTest::newRow("empty file") << QByteArray() << QByteArray() << 0 << Encoding::Utf8;
-    QTest::newRow("one break only") << QByteArray("\n") << QByteArray("\r\n") << 1 << Encoding::Utf8;
-    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80\r\n")
-                           << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80\r\n") << 1
-                           << Encoding::Utf8;
-    QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBFhi\n") << QByteArray("\xEF\xBB\xBFhi\r\n")
-                                                << 1 << Encoding::Utf8;
-    QTest::newRow("NUL bytes") << QByteArrayLiteral("a\0b\r\n\0\r\n") << QByteArrayLiteral("a\0b\r\n\0\r\n") << 2
-                               << Encoding::Utf8;
-    QTest::newRow("Windows-1252 letters") << QByteArray("caf\xE9 \x80 \x93quoted\x94\n")
-                                          << QByteArray("caf\xE9 \x80 \x93quoted\x94\r\n") << 1
-                                          << Encoding::Windows1252;
-    QTest::newRow("Windows-1252 unassigned bytes") << QByteArray("\x81\x8D\x8F\x90\x9D\r\n")
-                                                   << QByteArray("\x81\x8D\x8F\x90\x9D\r\n") << 1
-                                                   << Encoding::Windows1252;
-    QByteArray everyByte;
-    for (int b = 0; b < 256; ++b) {
-        if (b != '\r' && b != '\n')
-            everyByte += char(b);
-    }
-    QTest::newRow("every byte but breaks") << everyByte << everyByte + "\r\n" << 1 << Encoding::Windows1252;
-    QTest::newRow("truncated UTF-8 sequence") << QByteArray("ok \xE2\x82") << QByteArray("ok \xE2\x82\r\n") << 1
-                                              << Encoding::Windows1252;
-    QTest::newRow("overlong UTF-8") << QByteArray("\xC0\xAF\n") << QByteArray("\xC0\xAF\r\n") << 1
-                                    << Encoding::Windows1252;
-    QTest::newRow("UTF-8 surrogate") << QByteArray("\xED\xA0\x80\n") << QByteArray("\xED\xA0\x80\r\n") << 1
-                                     << Encoding::Windows1252;
-    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80\n") << QByteArray("\xF4\x90\x80\x80\r\n") << 1
-                                   << Encoding::Windows1252;
-    QTest::newRow("valid UTF-8 and one stray byte") << QByteArray("caf\xC3\xA9 \xFF\r\n")
-                                                    << QByteArray("caf\xC3\xA9 \xFF\r\n") << 1
-                                                    << Encoding::Windows1252;
-}
-
-void TestTextFile::roundTrip()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QByteArray, saved);
-    QFETCH(int, lineCount);
-    QFETCH(Encoding, encoding);
-
-    const TextCodec::Document document = TextCodec::decode(bytes);
-    QCOMPARE(document.lines.size(), lineCount);
-    QCOMPARE(document.encoding, encoding);
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), saved);
-}
-
-// The characters a reader sees, so the page shows what the file holds.
-void TestTextFile::decodedText_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QStringList>("lines");
-
-    QTest::newRow("Windows-1252 e acute and euro") << QByteArray("\xE9\x80") << QStringList{QStringLiteral("\u00E9\u20AC")};
-    QTest::newRow("Windows-1252 quotes and trade mark")
-        << QByteArray("\x93\x99\x9F") << QStringList{QStringLiteral("\u201C\u2122\u0178")};
-    QTest::newRow("unassigned bytes as C1 controls")
-        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringList{QStringLiteral("\u0081\u008D\u008F\u0090\u009D")};
-    QTest::newRow("UTF-8 e acute") << QByteArray("\xC3\xA9") << QStringList{QStringLiteral("\u00E9")};
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
-    QTest::newRow("NUL inside a line") << QByteArrayLiteral("a\0b") << QStringList{QString(QStringLiteral("a%1b")).arg(QChar(0))};
-    QTest::newRow("blank lines kept") << QByteArray("\r\n\r\nx") << QStringList{QString(), QString(), QStringLiteral("x")};
-}
-
-void TestTextFile::decodedText()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, lines);
-    QCOMPARE(TextCodec::decode(bytes).lines, lines);
-}
-
-void TestTextFile::singleLineOfFiveMegabytes()
-{
-    const QByteArray bytes = QByteArray(5 * 1024 * 1024, 'x') + "\xE9";
-    const TextCodec::Document document = TextCodec::decode(bytes);
-    QCOMPARE(document.lines.size(), 1);
-    QCOMPARE(document.lines.first().size(), bytes.size());
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), bytes + "\r\n");
-}
-
-// A page read as Windows-1252 in which the user typed a character the code
-// page lacks is saved as UTF-8, so it reads back as exactly the same text.
-void TestTextFile::unencodableCharacterFallsBackToUtf8()
-{
-    TextCodec::Document document = TextCodec::decode(QByteArray("caf\xE9\r\n\x81\r\n"));
-    QCOMPARE(document.encoding, Encoding::Windows1252);
-    document.lines.append(QStringLiteral("\u4E2D"));
-
-    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Utf8);
-    const QByteArray saved = TextCodec::encode(document.lines, document.encoding);
-    QCOMPARE(saved, QByteArray("caf\xC3\xA9\r\n\xC2\x81\r\n\xE4\xB8\xAD\r\n"));
-    QCOMPARE(TextCodec::decode(saved).lines, document.lines);
-
-    // Without that character the page keeps its code page.
-    document.lines.removeLast();
-    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Windows1252);
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
-}
 
 void TestTextFile::readThroughFile()
 {

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+// Line breaks as the program reads them: CR LF, a lone CR and a lone LF each
+// end a line.
+namespace LineBreaks {
+
+constexpr char16_t codeUnit(char c) { return static_cast<unsigned char>(c); }
+constexpr char16_t codeUnit(QChar c) { return c.unicode(); }
+
+template <typename Char>
+constexpr bool isBreak(Char c)
+{
+    return codeUnit(c) == u'\r' || codeUnit(c) == u'\n';
+}
+
+// The line that starts at a position: its text ends at `end`, and the next
+// line starts at `next`, after its break (`next == end` when no break ends it,
+// at the end of the text).
+struct Line {
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+// Works on QStringView and QByteArrayView alike.
+template <typename View>
+Line lineAt(View text, qsizetype from)
+{
+    const qsizetype size = text.size();
+    qsizetype end = from;
+    while (end < size && !isBreak(text[end]))
+        ++end;
+    if (end == size)
+        return {end, end};
+    const bool crLf = codeUnit(text[end]) == u'\r' && end + 1 < size && codeUnit(text[end + 1]) == u'\n';
+    return {end, end + (crLf ? 2 : 1)};
+}
+
+// The text with every lone CR and every lone LF made CR LF; the text itself
+// when it has no such break.
+QString withCrLf(const QString &text);
+QByteArray withCrLf(const QByteArray &bytes);
+
+} // namespace LineBreaks
