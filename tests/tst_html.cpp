@@ -1,0 +1,202 @@
+// What the program knows of HTML: which tags pair up, which do not balance and
+// why, and what typing "</" completes, over small pages.
+#include <html/PageStructure.h>
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A page written with '|' where the caret stands, and the caret's offset.
+std::pair<QString, int> withCaret(const QString &marked)
+{
+    const int caret = static_cast<int>(marked.indexOf(u'|'));
+    Q_ASSERT(caret >= 0);
+    QString page = marked;
+    page.remove(caret, 1);
+    return {page, caret};
+}
+
+QString shown(const QString &page, Html::Range range)
+{
+    return page.mid(range.start, range.length) + u'@' + QString::number(range.start);
+}
+
+} // namespace
+
+class TestHtml : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void problems_data();
+    void problems();
+    void match_data();
+    void match();
+    void completion_data();
+    void completion();
+    void largePageInOnePass();
+};
+
+void TestHtml::problems_data()
+{
+    QTest::addColumn<QString>("page");
+    // Each problem as the tag it marks, its offset and the reason.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nested") << u"<div><p>One <b>two</b></p></div>"_s << QStringList{};
+    QTest::newRow("unclosed before its parent closes") << u"<div><span>text</div>"_s
+        << QStringList{u"<span>@5 <span> is not closed before </div>"_s};
+    QTest::newRow("unclosed at the end") << u"<p>a</p><div>text"_s
+        << QStringList{u"<div>@8 <div> is not closed before the end of the page"_s};
+    QTest::newRow("stray closer") << u"text</span>"_s
+        << QStringList{u"</span>@4 </span> has no open <span> to close"_s};
+    QTest::newRow("misnested") << u"<b><i>x</b></i>"_s
+        << QStringList{u"<i>@3 <i> is not closed before </b>"_s, u"</i>@11 </i> has no open <i> to close"_s};
+    QTest::newRow("optional end tags")
+        << u"<ul><li>one<li>two</ul><p>a<p>b<table><tr><td>1<td>2<tr><th>3</table>"
+           "<select><option>a<optgroup><option>b</select><dl><dt>t<dd>d<dt>u</dl>"_s
+        << QStringList{};
+    QTest::newRow("head and body closed by the page's end") << u"<html><head><title>t</title><body><p>x</html>"_s
+        << QStringList{};
+    QTest::newRow("paragraph closed by a block") << u"<p>a<div>b</div></p>"_s
+        << QStringList{u"</p>@16 </p> has no open <p> to close"_s};
+    QTest::newRow("list item closed by its list") << u"<ul><li>a</ul></li>"_s
+        << QStringList{u"</li>@14 </li> has no open <li> to close"_s};
+    QTest::newRow("unclosed inside an optional element") << u"<ul><li><span>a<li>b</ul>"_s
+        << QStringList{u"<span>@8 <span> is not closed before </ul>"_s};
+    QTest::newRow("void elements") << u"<p>line<br>next<img src=\"a.gif\"><hr><input type=text><meta charset=utf-8>"_s
+        << QStringList{};
+    QTest::newRow("closer of a void element") << u"<BR></BR>"_s
+        << QStringList{u"</BR>@4 </BR> is not needed: <BR> has no closing tag"_s};
+    QTest::newRow("self-closing tags") << u"<div/><svg><path d=\"M0 0\"/></svg>"_s << QStringList{};
+    QTest::newRow("slash of an unquoted value") << u"<a href=x/>y"_s
+        << QStringList{u"<a href=x/>@0 <a> is not closed before the end of the page"_s};
+    QTest::newRow("comments") << u"<!-- <div> --><p>x</p><!-- </span> --><!--><b></b>"_s << QStringList{};
+    QTest::newRow("unterminated comment") << u"<div><!-- </div>"_s
+        << QStringList{u"<div>@0 <div> is not closed before the end of the page"_s};
+    QTest::newRow("tags inside script") << u"<script>if (a<b && c>d) document.write(\"<div>\");</script><i></i>"_s
+        << QStringList{};
+    QTest::newRow("tags inside style") << u"<style>p > a { content: \"</div>\" }</style>"_s << QStringList{};
+    QTest::newRow("script closer in any case") << u"<SCRIPT>x</script ><div></div>"_s << QStringList{};
+    QTest::newRow("script closer needs its whole name") << u"<script>x</scripts></script>"_s << QStringList{};
+    QTest::newRow("unclosed script") << u"<script>var a = '</div>';"_s
+        << QStringList{u"<script>@0 <script> is not closed before the end of the page"_s};
+    QTest::newRow("title holds text only") << u"<title>a <b> c</title>"_s << QStringList{};
+    QTest::newRow("upper and lower case") << u"<DIV><Span>x</span></div>"_s << QStringList{};
+    QTest::newRow("attributes holding >") << u"<a title=\"a > b\" href='x>y'>link</a>"_s << QStringList{};
+    QTest::newRow("attribute holding a closing tag") << u"<div data-x=\"</div>\">x</div>"_s << QStringList{};
+    QTest::newRow("declarations") << u"<!DOCTYPE html><?xml version=\"1.0\"?><![CDATA[<b>]]><div></div>"_s
+        << QStringList{};
+    QTest::newRow("less-than in text") << u"a < b and c<3 </ d>"_s << QStringList{};
+    QTest::newRow("custom elements") << u"<my-card><My-Card>x</my-card>"_s
+        << QStringList{u"<my-card>@0 <my-card> is not closed before the end of the page"_s};
+    QTest::newRow("empty page") << QString() << QStringList{};
+}
+
+void TestHtml::problems()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, expected);
+
+    const Html::PageStructure structure(page);
+    QStringList found;
+    for (const Html::Problem &problem : structure.problems())
+        found.append(shown(page, problem.range) + u' ' + problem.reason);
+    QCOMPARE(found, expected);
+}
+
+void TestHtml::match_data()
+{
+    QTest::addColumn<QString>("marked");
+    // The mark at the caret and its partner, each with its offset; empty when
+    // nothing is marked.
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("in an opener") << u"<di|v>x</div>"_s << u"<div>@0 </div>@6"_s;
+    QTest::newRow("in a closer") << u"<div>x</d|iv>"_s << u"</div>@6 <div>@0"_s;
+    QTest::newRow("before a tag") << u"|<b>x</b>"_s << u"<b>@0 </b>@4"_s;
+    QTest::newRow("after a tag") << u"<b>x</b>|"_s << u"</b>@4 <b>@0"_s;
+    QTest::newRow("between two tags: the second") << u"<i><b>x</b>|</i>"_s << u"</i>@11 <i>@0"_s;
+    QTest::newRow("nested, same name") << u"<div><div>a</div></div|>"_s << u"</div>@17 <div>@0"_s;
+    QTest::newRow("inner of nested") << u"<div><div|>a</div></div>"_s << u"<div>@5 </div>@11"_s;
+    QTest::newRow("upper and lower case") << u"<DIV>x</d|iv>"_s << u"</div>@6 <DIV>@0"_s;
+    QTest::newRow("attribute holding >") << u"<a title=\"a>b\">x</|a>"_s << u"</a>@16 <a title=\"a>b\">@0"_s;
+    QTest::newRow("closed by the next item") << u"<ul><l|i>a<li>b</li></ul>"_s << QString();
+    QTest::newRow("closer of a later item") << u"<ul><li>a<li>b</li|></ul>"_s << u"</li>@14 <li>@9"_s;
+    QTest::newRow("void element") << u"<b|r><b></b>"_s << QString();
+    QTest::newRow("unclosed") << u"<div|>"_s << QString();
+    QTest::newRow("in text") << u"<b>te|xt</b>"_s << QString();
+    QTest::newRow("in a comment") << u"<b><!-- <i|> --></b>"_s << QString();
+    QTest::newRow("script: bracket before the caret") << u"<script>f(|a)</script>"_s << u"(@9 )@11"_s;
+    QTest::newRow("script: bracket after the caret") << u"<script>f|(a)</script>"_s << u"(@9 )@11"_s;
+    QTest::newRow("script: nested") << u"<script>{a[b(c)d]e|}</script>"_s << u"}@18 {@8"_s;
+    QTest::newRow("script: bracket in a string") << u"<script>f(|\")\", ')', `)`)</script>"_s
+        << u"(@9 )@23"_s;
+    QTest::newRow("script: bracket in comments") << u"<script>f(|/* ) */ // )\n)</script>"_s
+        << u"(@9 )@23"_s;
+    QTest::newRow("script: mismatched") << u"<script>(|]</script>"_s << QString();
+    QTest::newRow("style: braces") << u"<style>p |{ color: red }</style>"_s << u"{@9 }@22"_s;
+    QTest::newRow("style: // is no comment") << u"<style>a{background:url(http://x)|}</style>"_s
+        << u")@32 (@23"_s;
+    QTest::newRow("bracket outside script") << u"f(|a)"_s << QString();
+    QTest::newRow("tag of a script") << u"<scr|ipt>(a)</script>"_s << u"<script>@0 </script>@11"_s;
+}
+
+void TestHtml::match()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, expected);
+
+    const auto [page, caret] = withCaret(marked);
+    const std::optional<Html::Match> match = Html::PageStructure(page).matchAt(caret);
+    QCOMPARE(match ? shown(page, match->here) + u' ' + shown(page, match->partner) : QString(), expected);
+}
+
+void TestHtml::completion_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("innermost element") << u"<div><p>text</|"_s << u"p>"_s;
+    QTest::newRow("spelt as its opener") << u"<DIV>x</|"_s << u"DIV>"_s;
+    QTest::newRow("after a closed element") << u"<div><span>a</span></|"_s << u"div>"_s;
+    QTest::newRow("void elements passed over") << u"<div><br><img src=x>text</|"_s << u"div>"_s;
+    QTest::newRow("optional end tag") << u"<ul><li>a</|"_s << u"li>"_s;
+    QTest::newRow("closed implicitly") << u"<table><tr><td>a<td>b</|"_s << u"td>"_s;
+    QTest::newRow("attribute holding >") << u"<div title=\"a>b\">x</|"_s << u"div>"_s;
+    QTest::newRow("in a script") << u"<script>var a = 1;</|"_s << u"script>"_s;
+    QTest::newRow("text after the caret") << u"<div><b>x</| y</div>"_s << u"b>"_s;
+    QTest::newRow("nothing open") << u"text</|"_s << QString();
+    QTest::newRow("all closed") << u"<b>x</b></|"_s << QString();
+    QTest::newRow("in a comment") << u"<div><!-- </|"_s << QString();
+    QTest::newRow("in an attribute value") << u"<div><a href=\"</|"_s << QString();
+    QTest::newRow("a name follows") << u"<div></|div>"_s << QString();
+    QTest::newRow("a bracket follows") << u"<div></|>"_s << QString();
+    QTest::newRow("only <") << u"<div><|"_s << QString();
+    QTest::newRow("at the start") << u"|</"_s << QString();
+}
+
+void TestHtml::completion()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, expected);
+
+    const auto [page, caret] = withCaret(marked);
+    QCOMPARE(Html::closingTagCompletion(page, caret), expected);
+}
+
+// A page deeply nested and full of stray closers: each closer looks up its
+// opener directly, so this stays one pass and its problems are all reported.
+void TestHtml::largePageInOnePass()
+{
+    constexpr int count = 50000;
+    const QString page = u"<div>"_s.repeated(count) + u"</span>"_s.repeated(count);
+    const QList<Html::Problem> problems = Html::PageStructure(page).problems();
+    QCOMPARE(problems.size(), 2 * count);
+    QCOMPARE(problems.first().reason, u"<div> is not closed before the end of the page"_s);
+    QCOMPARE(problems.last().reason, u"</span> has no open <span> to close"_s);
+}
+
+QTEST_GUILESS_MAIN(TestHtml)
+#include "tst_html.moc"
