@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup build run test bench package clean
 
 setup:
 	bash scripts/setup.sh
@@ -19,6 +19,10 @@ test: build
 
 bench: build
 	./$(BUILD_DIR)/bench/pennix_bench
+
+# The Debian package, $(BUILD_DIR)/pennix_<version>_<architecture>.deb.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR)

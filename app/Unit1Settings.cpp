@@ -4,6 +4,7 @@
 #include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <settings/ColorText.h>
+#include <settings/FirstRunText.h>
 #include <settings/IniFile.h>
 #include <settings/SettingsLocation.h>
 
@@ -14,7 +15,6 @@
 
 namespace {
 const QString kDesktop = QStringLiteral("Desktop");
-const QString kFirstRunText = QStringLiteral("pennix.txt");
 
 QColor colorFromSetting(const ::IniFile &file, const QString &key, const QString &defaultText)
 {
@@ -47,7 +47,7 @@ void TForm1::Preferences()
         RichEdit1->setTextColor(text);
 
     if (IniFile->readString(kDesktop, QStringLiteral("New"), QString()).isEmpty()) {
-        const TextCodec::Document firstRun = TextFile::read(kFirstRunText);
+        const TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
         if (!firstRun.lines.isEmpty()) {
             m_encoding = firstRun.encoding;
             RichEdit1->loadLines(firstRun.lines);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the end-to-end test need.
+# Installs the Debian packages that building, testing, the end-to-end tests
+# and the Debian package need.
 # Does nothing when they are all present; uses sudo when not run as root.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
     libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils x11-xkb-utils imagemagick openbox
     poppler-utils fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

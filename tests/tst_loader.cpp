@@ -3,12 +3,14 @@
 
 #include <app/Unit1.h>
 #include <editor/Editor.h>
+#include <settings/FirstRunText.h>
 #include <settings/SettingsLocation.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +31,8 @@ private Q_SLOTS:
     void firstStartWithFirstRunText();
     void firstStartWithoutFirstRunText();
     void emptyFirstRunTextChangesNothing();
+    void firstRunTextLookup_data();
+    void firstRunTextLookup();
     void markerSkipsFirstRunText_data();
     void markerSkipsFirstRunText();
     void barsFromSettings_data();
@@ -95,6 +99,42 @@ void TestLoader::emptyFirstRunTextChangesNothing()
     QVERIFY(!window.RichEdit1->isModified());
     QVERIFY(!window.Save1->isEnabled());
     QVERIFY(!QFile::exists(environment.settingsFile()));
+}
+
+void TestLoader::firstRunTextLookup_data()
+{
+    QTest::addColumn<bool>("inWorkingDirectory");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("working directory only") << true << false << "working";
+    QTest::newRow("working directory before installed copy") << true << true << "working";
+    QTest::newRow("installed copy only") << false << true << "installed";
+    // The bare name again, so that reading it reports "pennix.txt" missing.
+    QTest::newRow("neither") << false << false << "working";
+}
+
+void TestLoader::firstRunTextLookup()
+{
+    QFETCH(bool, inWorkingDirectory);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+    TestEnvironment environment;
+    if (inWorkingDirectory)
+        environment.writeFile(QStringLiteral("pennix.txt"), "here\n");
+    // An installation somewhere else: prefix/bin/pennix and prefix/share/pennix/pennix.txt.
+    QTemporaryDir prefix;
+    const QString program = prefix.filePath(QStringLiteral("bin"));
+    const QString data = prefix.filePath(QStringLiteral("share/pennix"));
+    QVERIFY(QDir().mkpath(program) && QDir().mkpath(data));
+    if (installed) {
+        QFile copy(data + QStringLiteral("/pennix.txt"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write("installed\n");
+    }
+
+    const QString path = FirstRunText::pathFor(program);
+
+    QCOMPARE(path, found == QLatin1String("working") ? QStringLiteral("pennix.txt") : data + QStringLiteral("/pennix.txt"));
 }
 
 void TestLoader::markerSkipsFirstRunText_data()
