@@ -42,54 +42,21 @@ bool fitsWindows1252(const QStringList &lines)
     return true;
 }
 
-} // namespace
-
-bool isValidUtf8(QByteArrayView bytes)
+// The text of bytes that are valid UTF-8, decoded in one pass; nothing for
+// bytes that are not (overlong forms, surrogates, values past U+10FFFF, a
+// sequence cut short). A leading byte-order mark stays in the text as U+FEFF,
+// so it is written back as it was read.
+std::optional<QString> fromUtf8(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
-        int follow = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead == 0xE0) {
-            follow = 2;
-            low = 0xA0; // overlong below U+0800
-        } else if (lead == 0xED) {
-            follow = 2;
-            high = 0x9F; // surrogates U+D800..U+DFFF
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            follow = 2;
-        } else if (lead == 0xF0) {
-            follow = 3;
-            low = 0x90; // overlong below U+10000
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            follow = 3;
-        } else if (lead == 0xF4) {
-            follow = 3;
-            high = 0x8F; // past U+10FFFF
-        } else {
-            return false;
-        }
-        if (end - p <= follow)
-            return false;
-        if (p[1] < low || p[1] > high)
-            return false;
-        for (int i = 2; i <= follow; ++i) {
-            if (p[i] < 0x80 || p[i] > 0xBF)
-                return false;
-        }
-        p += follow + 1;
-    }
-    return true;
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
+
+} // namespace
 
 QString fromWindows1252(QByteArrayView bytes)
 {
@@ -102,34 +69,17 @@ QString fromWindows1252(QByteArrayView bytes)
     return text;
 }
 
-namespace {
-
-// A leading byte-order mark stays in the text as U+FEFF, so it is written
-// back as it was read (QString::fromUtf8 would drop it).
-QString fromUtf8KeepingMark(QByteArrayView bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
-}
-
-} // namespace
-
 QString decodeText(QByteArrayView bytes)
 {
-    return isValidUtf8(bytes) ? fromUtf8KeepingMark(bytes) : fromWindows1252(bytes);
+    std::optional<QString> text = fromUtf8(bytes);
+    return text ? *std::move(text) : fromWindows1252(bytes);
 }
 
 Document decode(const QByteArray &bytes)
 {
-    Document document;
-    if (isValidUtf8(bytes)) {
-        document.encoding = Encoding::Utf8;
-        document.lines = split(fromUtf8KeepingMark(bytes));
-    } else {
-        document.encoding = Encoding::Windows1252;
-        document.lines = split(fromWindows1252(bytes));
-    }
-    return document;
+    if (const std::optional<QString> text = fromUtf8(bytes))
+        return {split(*text), Encoding::Utf8};
+    return {split(fromWindows1252(bytes)), Encoding::Windows1252};
 }
 
 Encoding encodingFor(const QStringList &lines, Encoding wanted)

@@ -25,8 +25,6 @@ QByteArray encode(const QStringList &lines, Encoding encoding);
 // that code page lacks are written as UTF-8 instead, whole file, so nothing
 // typed is lost (the file reads back as the same text).
 Encoding encodingFor(const QStringList &lines, Encoding wanted);
-// Strict UTF-8: no overlong forms, surrogates, or values past U+10FFFF.
-bool isValidUtf8(QByteArrayView bytes);
 // Windows-1252, the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as U+0081 etc.
 QString fromWindows1252(QByteArrayView bytes);
 // Valid UTF-8 as UTF-8, anything else as Windows-1252.

@@ -67,6 +67,10 @@ void TestTextCodec::roundTrip_data()
                                      << Encoding::Windows1252;
     QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80\n") << QByteArray("\xF4\x90\x80\x80\r\n") << 1
                                    << Encoding::Windows1252;
+    QTest::newRow("lone continuation byte") << QByteArray("a\x80" "b\n") << QByteArray("a\x80" "b\r\n") << 1
+                                            << Encoding::Windows1252;
+    QTest::newRow("byte that starts no sequence") << QByteArray("\xF5\x80\x80\x80\n")
+                                                  << QByteArray("\xF5\x80\x80\x80\r\n") << 1 << Encoding::Windows1252;
     QTest::newRow("valid UTF-8 and one stray byte") << QByteArray("caf\xC3\xA9 \xFF\r\n")
                                                     << QByteArray("caf\xC3\xA9 \xFF\r\n") << 1
                                                     << Encoding::Windows1252;
