@@ -82,7 +82,7 @@ void TForm1::FormCreate()
         BodyALinkColor = QStringLiteral("Red");
         CurrentFile.clear();
         setCaption();
-        RichEdit1->setModified(false);
+        markClean();
         assignShortcuts();
         Preferences();
     });

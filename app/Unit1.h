@@ -71,8 +71,9 @@ public:
     bool SaveAs();  // true when the page was written
     void Print1Click();
     void Exit1Click();
-    // Opens a file named when the program was started, as Open does once the dialog is confirmed.
-    void openFromCommandLine(const QString &path);
+    // Opens a file as the page, as Open does once its dialog is confirmed (and
+    // as a file named on the command line is opened): the caret at the start.
+    void openDocument(const QString &path);
 
     // Settings loader and View toggles (Unit1Settings.cpp).
     void Preferences();
@@ -107,9 +108,20 @@ private:
     void buildStatusBar();
     void buildPanels();
     void assignShortcuts();
+    // What the modified prompt leads to before a command drops the page.
+    enum class ChangesPrompt {
+        GoOn,      // the page is unmodified, or the answer is No
+        Saved,     // Yes, and Save As wrote the page
+        NotSaved,  // Yes, and Save As was cancelled
+    };
+    // The modified prompt, and Save As on Yes. New, Open and Exit go on only
+    // with GoOn; closing the window goes on unless the page went unsaved.
+    ChangesPrompt promptToSaveChanges();
+    void setDocumentName(const QString &name);
+    // The page as saved: not modified, and no "Modified" in the status bar.
+    void markClean();
     void setCaption();
     void setStatusText(int panel, const QString &text);
-    void loadDocument(const QString &path);
     void writeDocument(const QString &path);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
 

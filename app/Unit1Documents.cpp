@@ -47,13 +47,30 @@ void TForm1::RichEdit1Change()
         IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No"));
 }
 
+TForm1::ChangesPrompt TForm1::promptToSaveChanges()
+{
+    if (!RichEdit1->isModified() || !modalUi().askSaveChanges(this))
+        return ChangesPrompt::GoOn;
+    return SaveAs() ? ChangesPrompt::Saved : ChangesPrompt::NotSaved;
+}
+
+void TForm1::setDocumentName(const QString &name)
+{
+    CurrentFile = name;
+    setCaption();
+    setStatusText(2, CurrentFile);
+}
+
+void TForm1::markClean()
+{
+    RichEdit1->setModified(false);
+    setStatusText(1, QString());
+}
+
 void TForm1::New()
 {
-    if (RichEdit1->isModified() && modalUi().askSaveChanges(this)) {
-        SaveAs();
-        return;
-    }
-    New2();
+    if (promptToSaveChanges() == ChangesPrompt::GoOn)
+        New2();
 }
 
 void TForm1::New2()
@@ -64,9 +81,7 @@ void TForm1::New2()
     BodyVLinkColor = QStringLiteral("Purple");
     BodyALinkColor = QStringLiteral("Red");
 
-    CurrentFile = kUntitled;
-    setCaption();
-    setStatusText(2, CurrentFile);
+    setDocumentName(kUntitled);
     m_encoding = TextCodec::Encoding::Utf8;
 
     RichEdit1->clear();
@@ -77,8 +92,7 @@ void TForm1::New2()
 
     RichEdit1->setFocus();
     RichEdit1->setSelStart(0);
-    RichEdit1->setModified(false);
-    setStatusText(1, QString());
+    markClean();
 
     // The caret goes between the two spaces of the title: 8 characters past "<".
     if (RichEdit1->findNext(QStringLiteral("<TITLE>")))
@@ -87,40 +101,26 @@ void TForm1::New2()
 
 void TForm1::Open()
 {
-    if (RichEdit1->isModified() && modalUi().askSaveChanges(this)) {
-        SaveAs();
-        return;
-    }
-    Open2();
+    if (promptToSaveChanges() == ChangesPrompt::GoOn)
+        Open2();
 }
 
 void TForm1::Open2()
 {
-    if (!OpenDialog1.execute(this))
-        return;
-    loadDocument(OpenDialog1.fileName());
-    RichEdit1->setFocus();
-    RichEdit1->setSelStart(0);
+    if (OpenDialog1.execute(this))
+        openDocument(OpenDialog1.fileName());
 }
 
-void TForm1::openFromCommandLine(const QString &path)
-{
-    loadDocument(path);
-    RichEdit1->setFocus();
-    RichEdit1->setSelStart(0);
-}
-
-// Loads a file as the document; a file that cannot be read changes nothing.
-void TForm1::loadDocument(const QString &path)
+// A file that cannot be read changes nothing.
+void TForm1::openDocument(const QString &path)
 {
     const TextCodec::Document document = TextFile::read(path);
     m_encoding = document.encoding;
     RichEdit1->loadLines(document.lines);
-    CurrentFile = QDir::toNativeSeparators(path);
-    setCaption();
-    setStatusText(1, QString());
-    setStatusText(2, CurrentFile);
-    RichEdit1->setModified(false);
+    setDocumentName(QDir::toNativeSeparators(path));
+    markClean();
+    RichEdit1->setFocus();
+    RichEdit1->setSelStart(0);
 }
 
 void TForm1::writeDocument(const QString &path)
@@ -138,8 +138,7 @@ void TForm1::Save()
         return;
     }
     writeDocument(CurrentFile);
-    RichEdit1->setModified(false);
-    setStatusText(1, QString());
+    markClean();
 }
 
 bool TForm1::SaveAs()
@@ -148,11 +147,8 @@ bool TForm1::SaveAs()
         return false;
     const QString path = QDir::toNativeSeparators(SaveDialog1.fileName());
     writeDocument(path);
-    CurrentFile = path;
-    setStatusText(2, CurrentFile);
-    setCaption();
-    RichEdit1->setModified(false);
-    setStatusText(1, QString());
+    setDocumentName(path);
+    markClean();
     return true;
 }
 
@@ -163,25 +159,15 @@ void TForm1::Print1Click()
 
 void TForm1::Exit1Click()
 {
-    if (RichEdit1->isModified() && modalUi().askSaveChanges(this)) {
-        SaveAs();
-        return;
-    }
-    close();
+    if (promptToSaveChanges() == ChangesPrompt::GoOn)
+        close();
 }
 
 // The close check. A page whose save was cancelled or failed keeps the
 // window open, so a Yes never loses what was typed.
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (!RichEdit1->isModified() || !modalUi().askSaveChanges(this)) {
-        event->accept();
-        return;
-    }
-    bool saved = false;
-    ErrorBox::runReporting(this, [this, &saved] { saved = SaveAs(); });
-    if (saved)
-        event->accept();
-    else
-        event->ignore();
+    bool mayClose = false;
+    runGuarded(this, [this, &mayClose] { mayClose = promptToSaveChanges() != ChangesPrompt::NotSaved; });
+    event->setAccepted(mayClose);
 }

@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     // A page named on the command line (Qt's own options are already taken out).
     const QStringList arguments = QApplication::arguments().mid(1);
     if (!arguments.isEmpty())
-        runGuarded(Form1, [path = arguments.constFirst()] { Form1->openFromCommandLine(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); });
+        runGuarded(Form1, [path = arguments.constFirst()] { Form1->openDocument(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); });
 
     const int status = QApplication::exec();
     Application::destroyWindows();

@@ -527,14 +527,14 @@ void TestDocuments::fileNamedOnCommandLine()
 {
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("given.html"), "<P>hello\n");
-    f.window->openFromCommandLine(path);
+    f.window->openDocument(path);
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("<P>hello\r\n"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
     QVERIFY(!f.window->RichEdit1->isModified());
 
     const QString missing = QDir(f.environment.workFolder()).filePath(QStringLiteral("missing.html"));
     try {
-        f.window->openFromCommandLine(missing);
+        f.window->openDocument(missing);
         QFAIL("a missing file opened");
     } catch (const Failure &failure) {
         QCOMPARE(failure.message(), QStringLiteral("Cannot open file ") + missing);
