@@ -71,9 +71,13 @@ public:
     bool SaveAs();  // true when the page was written
     void Print1Click();
     void Exit1Click();
-    // Opens a file as the page, as Open does once its dialog is confirmed (and
-    // as a file named on the command line is opened): the caret at the start.
+    // Opens a file as the page, as Open does once its dialog is confirmed: the
+    // caret at the start.
     void openDocument(const QString &path);
+    // A file named when the program was started: opened as above, except that
+    // a name that is no file yet becomes an empty page under that name (the
+    // first Save writes it there), and a folder is refused.
+    void openFromCommandLine(const QString &path);
 
     // Settings loader and View toggles (Unit1Settings.cpp).
     void Preferences();
@@ -122,6 +126,7 @@ private:
     void markClean();
     void setCaption();
     void setStatusText(int panel, const QString &text);
+    void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
 

@@ -1,6 +1,7 @@
 // The open document: its state, the change handler and the File commands.
 #include <app/Unit1.h>
 
+#include <core/Failure.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <printing/DocumentPrinter.h>
@@ -10,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QToolButton>
 
@@ -111,10 +113,25 @@ void TForm1::Open2()
         openDocument(OpenDialog1.fileName());
 }
 
+void TForm1::openFromCommandLine(const QString &path)
+{
+    const QFileInfo file(path);
+    if (file.isDir())
+        throw Failure(QDir::toNativeSeparators(path) + QStringLiteral(" is a folder, not a page"));
+    if (file.exists() || file.isSymLink())
+        openDocument(path);
+    else
+        showDocument(path, TextCodec::Document{});
+}
+
 // A file that cannot be read changes nothing.
 void TForm1::openDocument(const QString &path)
 {
-    const TextCodec::Document document = TextFile::read(path);
+    showDocument(path, TextFile::read(path));
+}
+
+void TForm1::showDocument(const QString &path, const TextCodec::Document &document)
+{
     m_encoding = document.encoding;
     RichEdit1->loadLines(document.lines);
     setDocumentName(QDir::toNativeSeparators(path));

@@ -3,6 +3,7 @@
 #include <ui/Guard.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,13 +22,22 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("pennix"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
 
+    // --help and --version print and end the program here; Qt's own options
+    // (-platform, -display, ...) are already taken out.
+    QCommandLineParser commandLine;
+    commandLine.setApplicationDescription(QStringLiteral("Pennix, an editor for writing web pages by hand."));
+    commandLine.addHelpOption();
+    commandLine.addVersionOption();
+    commandLine.addPositionalArgument(QStringLiteral("file"),
+        QStringLiteral("The page to open. One that does not exist yet opens as an empty page under that name."),
+        QStringLiteral("[file]"));
+    commandLine.process(app);
+
     Application::createWindows();
     Form1->showMaximized();
 
-    // A page named on the command line (Qt's own options are already taken out).
-    const QStringList arguments = QApplication::arguments().mid(1);
-    if (!arguments.isEmpty())
-        runGuarded(Form1, [path = arguments.constFirst()] { Form1->openDocument(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); });
+    if (const QStringList pages = commandLine.positionalArguments(); !pages.isEmpty())
+        runGuarded(Form1, [path = pages.constFirst()] { Form1->openFromCommandLine(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); });
 
     const int status = QApplication::exec();
     Application::destroyWindows();

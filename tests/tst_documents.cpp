@@ -5,6 +5,7 @@
 #include <app/Unit1.h>
 #include <core/Failure.h>
 #include <editor/Editor.h>
+#include <ui/Guard.h>
 
 #include <QAction>
 #include <QDir>
@@ -69,6 +70,10 @@ private Q_SLOTS:
     void windows1252PageSavedByteForByte();
     void pageGainingForeignCharactersSavedAsUtf8();
     void fileNamedOnCommandLine();
+    void newFileNamedOnCommandLine_data();
+    void newFileNamedOnCommandLine();
+    void folderNamedOnCommandLine();
+    void unreadableFileNamedOnCommandLine();
     void printWithoutPrinterReportsIt();
 };
 
@@ -527,19 +532,79 @@ void TestDocuments::fileNamedOnCommandLine()
 {
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("given.html"), "<P>hello\n");
-    f.window->openDocument(path);
+    f.window->openFromCommandLine(path);
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("<P>hello\r\n"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
     QVERIFY(!f.window->RichEdit1->isModified());
+}
 
-    const QString missing = QDir(f.environment.workFolder()).filePath(QStringLiteral("missing.html"));
-    try {
-        f.window->openDocument(missing);
-        QFAIL("a missing file opened");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.message(), QStringLiteral("Cannot open file ") + missing);
-    }
+void TestDocuments::newFileNamedOnCommandLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("in an existing folder") << "new.html" << "";
+    // Opens all the same; saving then says why it cannot.
+    QTest::newRow("in a missing folder") << "missing/new.html" << "Cannot create file %1.";
+}
+
+void TestDocuments::newFileNamedOnCommandLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    MainWindowFixture f;
+    // As the first-run text would be: the new page replaces it.
+    typeInto(*f.window, QStringLiteral("Welcome"));
+    const QString path = QDir(f.environment.workFolder()).filePath(name);
+    f.window->openFromCommandLine(path);
+
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(f.window->RichEdit1->text(), QString());
     QCOMPARE(f.window->CurrentFile, path);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
+    QCOMPARE(f.window->statusText(1), QString());
+    QCOMPARE(f.window->statusText(2), path);
+    QVERIFY(!f.window->RichEdit1->isModified());
+    QVERIFY(!QFileInfo::exists(path));
+
+    // The first Save writes it under that name, without a dialog.
+    typeInto(*f.window, QStringLiteral("<P>new"));
+    f.window->Save1->trigger();
+    QVERIFY(f.ui.fileRequests.isEmpty());
+    if (error.isEmpty()) {
+        QVERIFY(f.ui.errors.isEmpty());
+        QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("<P>new\r\n"));
+        QVERIFY(!f.window->RichEdit1->isModified());
+    } else {
+        QCOMPARE(f.ui.errors, QStringList{error.arg(path)});
+        QVERIFY(f.window->RichEdit1->isModified());
+    }
+}
+
+void TestDocuments::folderNamedOnCommandLine()
+{
+    MainWindowFixture f;
+    const QString folder = f.environment.workFolder();
+    runGuarded(f.window.get(), [&] { f.window->openFromCommandLine(folder); });
+
+    QCOMPARE(f.ui.errors, QStringList{folder + QStringLiteral(" is a folder, not a page.")});
+    QCOMPARE(f.window->RichEdit1->text(), QString());
+    QCOMPARE(f.window->CurrentFile, QString());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - "));
+    QVERIFY(!f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::unreadableFileNamedOnCommandLine()
+{
+    if (isRunningAsRoot())
+        QSKIP("root reads every file");
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("locked.html"), "secret\n");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions{}));
+    runGuarded(f.window.get(), [&] { f.window->openFromCommandLine(path); });
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot open file ") + path + QStringLiteral(".")});
+    QCOMPARE(f.window->CurrentFile, QString());
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestDocuments::printWithoutPrinterReportsIt()

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The command line of the real program: --help and --version print and end
+# it; an unknown option is refused; a page that does not exist yet opens
+# empty under its name (relative to the start folder) and the first Save
+# writes it there; a folder is refused in the error box and an empty page
+# stays.
+set -euo pipefail
+
+binary=$(realpath "$1")
+
+source "$(dirname "$0")/lib.sh"
+
+# Printing commands end by themselves, without a window.
+status=0
+version=$(timeout 20 "$binary" --version 2>"$work/stderr") || status=$?
+[ "$status" -eq 0 ] || fail "--version exited with $status"
+[ "$version" = "pennix 1.0" ] || fail "--version printed: $version"
+short=$(timeout 20 "$binary" -v 2>"$work/stderr")
+[ "$short" = "$version" ] || fail "-v printed: $short"
+
+help=$(timeout 20 "$binary" --help 2>"$work/stderr") || fail "--help failed"
+grep -q '^Usage: .*pennix \[options\] \[file\]$' <<<"$help" || fail "--help gives no usage line: $help"
+for option in '-h, --help' '-v, --version' 'file '; do
+    grep -qF -- "$option" <<<"$help" || fail "--help does not list $option"
+done
+
+status=0
+timeout 20 "$binary" --no-such-option >"$work/stdout" 2>"$work/stderr" || status=$?
+[ "$status" -eq 1 ] || fail "an unknown option exited with $status"
+grep -qF "Unknown option 'no-such-option'" "$work/stderr" || fail "an unknown option is not named: $(cat "$work/stderr")"
+
+# The first-run text was shown before: the marker is set.
+mkdir -p "$XDG_CONFIG_HOME/pennix"
+printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+
+# A new page, named relative to the start folder.
+start_pennix new.html
+main=$(wait_for_window "^Pennix 1\\.0 - $work/site/new.html\$") || fail "no window for the new page"
+sleep 0.5
+xdotool windowactivate --sync "$main"
+[ -z "$(editor_text)" ] || fail "the new page is not empty"
+[ ! -e "$work/site/new.html" ] || fail "the new page was written before any Save"
+xdotool type --delay 20 '<P>hello'
+xdotool key --clearmodifiers alt+f s
+for _ in $(seq 50); do [ -s "$work/site/new.html" ] && break; sleep 0.1; done
+if xdotool search --onlyvisible --name '^Save As' >/dev/null 2>&1; then fail "Save asked for a name"; fi
+[ "$(cat "$work/site/new.html")" = $'<P>hello\r' ] || fail "new page saved as: $(od -c "$work/site/new.html" | head)"
+xdotool key --clearmodifiers alt+f e
+window_gone '^Pennix 1\.0' || fail "main window still open after Exit"
+wait "$pid" || fail "Pennix ended with an error after the new page"
+pid=
+
+# A folder: the error box says so, then the empty start-up page.
+mkdir "$work/site/pages"
+start_pennix pages
+box=$(wait_for_window '^Pennix$') || fail "no error box for a folder"
+xdotool windowactivate --sync "$box"
+xdotool key Return
+window_gone '^Pennix$' || fail "the error box did not close"
+main=$(wait_for_window '^Pennix 1\.0 - $') || fail "no start-up page after the folder"
+xdotool windowactivate --sync "$main"
+[ -z "$(editor_text)" ] || fail "the page after the folder is not empty"
+kill -0 "$pid" || fail "Pennix ended after the folder"
+
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+echo "e2e commandline: passed"
