@@ -1,27 +1,5 @@
 #include "Shortcuts.h"
 
-const QList<MenuShortcut> &menuShortcuts()
-{
-    static const QList<MenuShortcut> shortcuts = {
-        {QStringLiteral("Cut1"), QStringLiteral("HK10"), 0x4058},
-        {QStringLiteral("Copy1"), QStringLiteral("HK11"), 0x4043},
-        {QStringLiteral("Paste1"), QStringLiteral("HK12"), 0x4056},
-        {QStringLiteral("SelectAll1"), QStringLiteral("HK13"), 0x4041},
-        {QStringLiteral("H11"), QStringLiteral("HK1"), 0x6031},
-        {QStringLiteral("H21"), QStringLiteral("HK2"), 0x6032},
-        {QStringLiteral("H31"), QStringLiteral("HK3"), 0x6033},
-        {QStringLiteral("BR1"), QStringLiteral("HK4"), 0x6042},
-        {QStringLiteral("CENTER1"), QStringLiteral("HK5"), 0x6043},
-        {QStringLiteral("Comment1"), QStringLiteral("HK6"), 0x604D},
-        {QStringLiteral("HR1"), QStringLiteral("HK7"), 0x6048},
-        {QStringLiteral("NB1"), QStringLiteral("HK8"), 0x6020},
-        {QStringLiteral("P1"), QStringLiteral("HK9"), 0x6050},
-        {QStringLiteral("Font1"), QStringLiteral("HK14"), 0x60BB},
-        {QStringLiteral("Font2"), QStringLiteral("HK15"), 0x60BD},
-    };
-    return shortcuts;
-}
-
 QKeySequence keySequenceFromMenuKey(quint16 value)
 {
     constexpr quint16 shiftBit = 0x2000, ctrlBit = 0x4000, altBit = 0x8000;

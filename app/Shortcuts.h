@@ -4,16 +4,8 @@
 #include <QList>
 #include <QString>
 
-// The menu shortcuts, stored as 16-bit menu key codes: the virtual-key code
-// in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
-struct MenuShortcut {
-    QString itemName;    // "Cut1"
-    QString holderName;  // "HK10"
-    quint16 value = 0;   // 0x4058
-};
-
-// In the order they are assigned.
-const QList<MenuShortcut> &menuShortcuts();
+// Menu key codes, the form the menu shortcuts are stored in: the virtual-key
+// code in the low byte, 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
 
 // The key sequence a menu key code stands for; empty for an unknown key.
 QKeySequence keySequenceFromMenuKey(quint16 value);

@@ -1,8 +1,5 @@
 #include <app/Unit1.h>
 
-#include "Shortcuts.h"
-#include "TagFragments.h"
-
 #include <app/Application.h>
 #include <dialogs/Unit3.h>
 #include <dialogs/Unit5.h>
@@ -11,7 +8,6 @@
 #include <settings/IniFile.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
-#include <ui/ShortcutFallback.h>
 #include <ui/WindowSetup.h>
 #include <wizards/Unit2.h>
 #include <wizards/Unit7.h>
@@ -21,7 +17,6 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -181,86 +176,6 @@ void TForm1::buildToolBar()
     SpeedButtonImg = addTextButton(QStringLiteral("SpeedButtonImg"), QStringLiteral("<IMG>"), QStringLiteral("Image settings"), [this] { SpeedButtonImgClick(); });
 }
 
-QAction *TForm1::addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler)
-{
-    auto *item = menu->addAction(caption);
-    item->setObjectName(name);
-    // Shortcuts belong to the window, so they act wherever the focus is in it.
-    item->setShortcutContext(Qt::WindowShortcut);
-    if (handler)
-        connect(item, &QAction::triggered, this, guarded(this, std::move(handler)));
-    return item;
-}
-
-void TForm1::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-
-    QMenu *file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    New1 = addItem(file, QStringLiteral("New1"), QStringLiteral("&New"), [this] { New(); });
-    Open1 = addItem(file, QStringLiteral("Open1"), QStringLiteral("&Open"), [this] { Open(); });
-    Save1 = addItem(file, QStringLiteral("Save1"), QStringLiteral("&Save"), [this] { Save(); });
-    Save1->setEnabled(false);
-    SaveAs1 = addItem(file, QStringLiteral("SaveAs1"), QStringLiteral("Save &As ..."), [this] { SaveAs(); });
-    file->addSeparator();
-    Print1 = addItem(file, QStringLiteral("Print1"), QStringLiteral("&Print"), [this] { Print1Click(); });
-    file->addSeparator();
-    Preferences1 = addItem(file, QStringLiteral("Preferences1"), QStringLiteral("Preferen&ces"), [this] { Preferences1Click(); });
-    file->addSeparator();
-    Exit1 = addItem(file, QStringLiteral("Exit1"), QStringLiteral("&Exit"), [this] { Exit1Click(); });
-
-    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("Edit1"));
-    Cut1 = addItem(edit, QStringLiteral("Cut1"), QStringLiteral("Cut"), [this] { SpeedButton5Click(); });
-    Copy1 = addItem(edit, QStringLiteral("Copy1"), QStringLiteral("Copy"), [this] { SpeedButton4Click(); });
-    Paste1 = addItem(edit, QStringLiteral("Paste1"), QStringLiteral("Paste"), [this] { SpeedButton6Click(); });
-    edit->addSeparator();
-    SelectAll1 = addItem(edit, QStringLiteral("SelectAll1"), QStringLiteral("Select All"), [this] { SelectAll1Click(); });
-
-    QMenu *view = bar->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("View1"));
-    // Each toggle decides from the check mark as it was before the click;
-    // Qt flips it first, so the flip is undone and left to the toggle.
-    auto toggle = [this](QAction *item, void (TForm1::*handler)()) {
-        return [this, item, handler] {
-            item->setChecked(!item->isChecked());
-            (this->*handler)();
-        };
-    };
-    ToolBar2 = addItem(view, QStringLiteral("ToolBar2"), QStringLiteral("&ToolBar"), {});
-    StatusBar2 = addItem(view, QStringLiteral("StatusBar2"), QStringLiteral("&StatusBar"), {});
-    view->addSeparator();
-    Wizards2 = addItem(view, QStringLiteral("Wizards2"), QStringLiteral("&Wizards"), {});
-    for (auto [item, handler] : {std::pair{ToolBar2, &TForm1::ToolBar2Click}, std::pair{StatusBar2, &TForm1::StatusBar2Click},
-                                 std::pair{Wizards2, &TForm1::Wizards2Click}}) {
-        item->setCheckable(true);
-        item->setChecked(true);
-        connect(item, &QAction::triggered, this, guarded(this, toggle(item, handler)));
-    }
-
-    QMenu *tags = bar->addMenu(QStringLiteral("&Tags"));
-    tags->setObjectName(QStringLiteral("HTML1"));
-    for (const TagFragment &fragment : tagFragments()) {
-        if (fragment.itemName.isEmpty()) {
-            tags->addSeparator();
-            continue;
-        }
-        addItem(tags, fragment.itemName, fragment.caption,
-                [this, text = fragment.text, stepBack = fragment.stepBack] { insertFragment(text, stepBack); });
-    }
-
-    QMenu *wizards = bar->addMenu(QStringLiteral("&Wizards"));
-    wizards->setObjectName(QStringLiteral("Wizards1"));
-    Body1 = addItem(wizards, QStringLiteral("Body1"), QStringLiteral("&Body"), [this] { SpeedButtonBodyClick(); });
-    Font3 = addItem(wizards, QStringLiteral("Font3"), QStringLiteral("&Font"), [this] { Font3Click(); });
-    Image1 = addItem(wizards, QStringLiteral("Image1"), QStringLiteral("&Image"), [this] { SpeedButtonImgClick(); });
-
-    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    About1 = addItem(help, QStringLiteral("About1"), QStringLiteral("&About"), [this] { About1Click(); });
-}
-
 void TForm1::buildStatusBar()
 {
     const DesignScale scale(font());
@@ -279,24 +194,6 @@ void TForm1::buildStatusBar()
         statusPanels[panel] = label;
     }
     setStatusBar(StatusBar1);
-}
-
-void TForm1::assignShortcuts()
-{
-    QList<QKeySequence> keys;
-    for (const MenuShortcut &shortcut : menuShortcuts()) {
-        const QList<QKeySequence> sequences = keySequencesFromMenuKey(shortcut.value);
-        if (QAction *item = menuItem(shortcut.itemName))
-            item->setShortcuts(sequences);
-        keys << sequences;
-    }
-    RichEdit1->releaseKeys(keys);
-    new ShortcutFallback(this);
-}
-
-QAction *TForm1::menuItem(const QString &name) const
-{
-    return findChild<QAction *>(name);
 }
 
 void TForm1::setCaption()

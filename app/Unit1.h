@@ -10,6 +10,7 @@
 #include <memory>
 
 class Editor;
+struct MenuColumn;
 class IniFile;
 class QAction;
 class QFrame;
@@ -99,8 +100,6 @@ public:
     void Preferences1Click();
     void About1Click();
 
-    // The menu item of a given name ("H11", "Cut1"), for the tables.
-    QAction *menuItem(const QString &name) const;
     QString statusText(int panel) const;
 
 protected:
@@ -130,7 +129,7 @@ private:
     void writeDocument(const QString &path);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
 
-    QAction *addItem(QMenu *menu, const QString &name, const QString &caption, std::function<void()> handler);
+    static QList<MenuColumn> menuTable();
     QToolButton *addPictureButton(const QString &name, const QString &picture, const QString &hint,
                                   std::function<void()> handler);
     QToolButton *addTextButton(const QString &name, const QString &text, const QString &hint,
@@ -138,4 +137,5 @@ private:
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
+    QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
 };

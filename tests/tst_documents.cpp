@@ -391,7 +391,7 @@ void TestDocuments::yesRunsSaveAsAndStops()
     f.ui.saveChangesAnswers.push_back(true);
     f.ui.answerFile(target);
 
-    f.window->menuItem(command)->trigger();
+    f.control(command)->trigger();
 
     // Only the save dialog was shown; the command itself has to be given again.
     QCOMPARE(f.ui.fileRequests.size(), 1);

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void startUpState();
     void menus_data();
     void menus();
+    void menuItemsNamedOnce();
     void toolBar();
     void statusPanels();
     void secondaryWindowsCreatedHidden();
@@ -91,6 +92,26 @@ void TestMainWindow::menus()
     for (QAction *action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     QCOMPARE(captions, items);
+}
+
+// Tests, shortcuts and the other windows reach a menu item by its object
+// name: every item has one, and no two share it.
+void TestMainWindow::menuItemsNamedOnce()
+{
+    MainWindowFixture f;
+    QStringList names;
+    for (QAction *menu : f.window->menuBar()->actions()) {
+        QVERIFY(menu->menu());
+        QVERIFY(!menu->menu()->objectName().isEmpty());
+        for (QAction *item : menu->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            QVERIFY2(!item->objectName().isEmpty(), qPrintable(item->text()));
+            QVERIFY2(!names.contains(item->objectName()), qPrintable(item->objectName()));
+            names << item->objectName();
+        }
+    }
+    QVERIFY(!names.isEmpty());
 }
 
 void TestMainWindow::toolBar()
@@ -161,7 +182,7 @@ void TestMainWindow::showingAgainBringsToFront()
     ScriptedModalUi ui;
     Application::createWindows();
     Form1->show();
-    QAction *command = Form1->menuItem(item);
+    QAction *command = controlNamed(Form1, item);
     auto *shown = Form1->findChild<QWidget *>(window);
     QVERIFY(command && shown);
 

@@ -60,7 +60,7 @@ void TestTags::insertIntoEmptyPage()
     QFETCH(QString, text);
     QFETCH(int, caret);
     MainWindowFixture f;
-    QAction *action = f.window->menuItem(item);
+    QAction *action = f.control(item);
     QVERIFY(action);
 
     action->trigger();
@@ -84,7 +84,7 @@ void TestTags::insertReplacesSelection()
     f.window->RichEdit1->setText(QStringLiteral("x\r\nabc y"));
     f.window->RichEdit1->setSelection(3, 3);  // "abc"
 
-    f.window->menuItem(item)->trigger();
+    f.control(item)->trigger();
 
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("x\r\n") + text + QStringLiteral(" y"));
     QCOMPARE(f.window->RichEdit1->selStart(), 3 + caret);
@@ -97,7 +97,7 @@ void TestTags::insertionMarksPageModified()
     f.window->New();
     QVERIFY(!f.window->RichEdit1->isModified());
 
-    f.window->menuItem(QStringLiteral("HR1"))->trigger();
+    f.control(QStringLiteral("HR1"))->trigger();
 
     QVERIFY(f.window->RichEdit1->isModified());
     QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
@@ -108,7 +108,7 @@ void TestTags::insertionUndoesInOneStep()
     MainWindowFixture f;
     f.window->RichEdit1->setText(QStringLiteral("abc"));
     f.window->RichEdit1->setSelection(0, 3);
-    f.window->menuItem(QStringLiteral("CENTER1"))->trigger();
+    f.control(QStringLiteral("CENTER1"))->trigger();
 
     f.window->RichEdit1->undo();
 
@@ -177,7 +177,7 @@ void TestTags::shortcutsAreAssigned()
     QFETCH(QString, item);
     QFETCH(QKeySequence, key);
     MainWindowFixture f;
-    QCOMPARE(f.window->menuItem(item)->shortcut(), key);
+    QCOMPARE(f.control(item)->shortcut(), key);
     // No other item shares it.
     int holders = 0;
     for (QAction *action : f.window->findChildren<QAction *>())

@@ -10,3 +10,8 @@ MainWindowFixture::MainWindowFixture(const QByteArray &settings)
 }
 
 MainWindowFixture::~MainWindowFixture() = default;
+
+const QObject *MainWindowFixture::windowObject() const
+{
+    return window.get();
+}

@@ -1,0 +1,124 @@
+// The menu bar: one table of every menu item, and the shortcuts it gives.
+#include <app/Unit1.h>
+
+#include "MenuTable.h"
+#include "Shortcuts.h"
+
+#include <editor/Editor.h>
+#include <ui/Guard.h>
+#include <ui/ShortcutFallback.h>
+
+#include <QAction>
+#include <QMenuBar>
+
+QList<MenuColumn> TForm1::menuTable()
+{
+    // A Tags item: its fragment, and how many characters the caret steps back.
+    const auto fragment = [](QStringView text, int stepBack) {
+        return [text, stepBack](TForm1 &window) { window.insertFragment(text.toString(), stepBack); };
+    };
+    const MenuRow separator;
+    return {
+        {u"File1", u"&File", {
+            {.name = u"New1", .caption = u"&New", .handler = &TForm1::New, .field = &TForm1::New1},
+            {.name = u"Open1", .caption = u"&Open", .handler = &TForm1::Open, .field = &TForm1::Open1},
+            {.name = u"Save1", .caption = u"&Save", .handler = &TForm1::Save, .field = &TForm1::Save1},
+            {.name = u"SaveAs1", .caption = u"Save &As ...", .handler = &TForm1::SaveAs, .field = &TForm1::SaveAs1},
+            separator,
+            {.name = u"Print1", .caption = u"&Print", .handler = &TForm1::Print1Click, .field = &TForm1::Print1},
+            separator,
+            {.name = u"Preferences1", .caption = u"Preferen&ces", .handler = &TForm1::Preferences1Click,
+             .field = &TForm1::Preferences1},
+            separator,
+            {.name = u"Exit1", .caption = u"&Exit", .handler = &TForm1::Exit1Click, .field = &TForm1::Exit1},
+        }},
+        {u"Edit1", u"&Edit", {
+            {.name = u"Cut1", .caption = u"Cut", .handler = &TForm1::SpeedButton5Click, .key = 0x4058, .field = &TForm1::Cut1},
+            {.name = u"Copy1", .caption = u"Copy", .handler = &TForm1::SpeedButton4Click, .key = 0x4043, .field = &TForm1::Copy1},
+            {.name = u"Paste1", .caption = u"Paste", .handler = &TForm1::SpeedButton6Click, .key = 0x4056, .field = &TForm1::Paste1},
+            separator,
+            {.name = u"SelectAll1", .caption = u"Select All", .handler = &TForm1::SelectAll1Click, .key = 0x4041,
+             .field = &TForm1::SelectAll1},
+        }},
+        {u"View1", u"&View", {
+            {.name = u"ToolBar2", .caption = u"&ToolBar", .handler = &TForm1::ToolBar2Click, .field = &TForm1::ToolBar2,
+             .checkMark = true},
+            {.name = u"StatusBar2", .caption = u"&StatusBar", .handler = &TForm1::StatusBar2Click,
+             .field = &TForm1::StatusBar2, .checkMark = true},
+            separator,
+            {.name = u"Wizards2", .caption = u"&Wizards", .handler = &TForm1::Wizards2Click, .field = &TForm1::Wizards2,
+             .checkMark = true},
+        }},
+        {u"HTML1", u"&Tags", {
+            {.name = u"H11", .caption = u"H1", .handler = fragment(u"<H1></H1>", 5), .key = 0x6031},
+            {.name = u"H21", .caption = u"H2", .handler = fragment(u"<H2></H2>", 5), .key = 0x6032},
+            {.name = u"H31", .caption = u"H3", .handler = fragment(u"<H3></H3>", 5), .key = 0x6033},
+            separator,
+            {.name = u"BR1", .caption = u"Break", .handler = fragment(u"<BR>", 0), .key = 0x6042},
+            {.name = u"CENTER1", .caption = u"Center", .handler = fragment(u"<CENTER>  </CENTER>", 10), .key = 0x6043},
+            {.name = u"Comment1", .caption = u"Comment", .handler = fragment(u"<!--  -->", 4), .key = 0x604D},
+            {.name = u"HR1", .caption = u"Horizontal Rule", .handler = fragment(u"<HR>", 0), .key = 0x6048},
+            {.name = u"NB1", .caption = u"Non-breaking Space", .handler = fragment(u"&nbsp;", 0), .key = 0x6020},
+            {.name = u"P1", .caption = u"Paragraph", .handler = fragment(u"<P>", 0), .key = 0x6050},
+            separator,
+            {.name = u"Font1", .caption = u"Font Size +1", .handler = fragment(u"<FONT SIZE=\"+1\"></FONT>", 7), .key = 0x60BB},
+            {.name = u"Font2", .caption = u"Font Size -1", .handler = fragment(u"<FONT SIZE=\"-1\"></FONT>", 7), .key = 0x60BD},
+        }},
+        {u"Wizards1", u"&Wizards", {
+            {.name = u"Body1", .caption = u"&Body", .handler = &TForm1::SpeedButtonBodyClick, .field = &TForm1::Body1},
+            {.name = u"Font3", .caption = u"&Font", .handler = &TForm1::Font3Click, .field = &TForm1::Font3},
+            {.name = u"Image1", .caption = u"&Image", .handler = &TForm1::SpeedButtonImgClick, .field = &TForm1::Image1},
+        }},
+        {u"Help1", u"&Help", {
+            {.name = u"About1", .caption = u"&About", .handler = &TForm1::About1Click, .field = &TForm1::About1},
+        }},
+    };
+}
+
+void TForm1::buildMenus()
+{
+    for (const MenuColumn &column : menuTable()) {
+        QMenu *menu = menuBar()->addMenu(column.caption.toString());
+        menu->setObjectName(column.name.toString());
+        for (const MenuRow &row : column.rows) {
+            if (row.name.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *item = menu->addAction(row.caption.toString());
+            item->setObjectName(row.name.toString());
+            // Shortcuts belong to the window, so they act wherever the focus is in it.
+            item->setShortcutContext(Qt::WindowShortcut);
+            if (row.field)
+                this->*row.field = item;
+            if (row.key)
+                m_menuKeys.append({item, row.key});
+            auto handler = [this, run = row.handler] { run(*this); };
+            if (row.checkMark) {
+                // The toggle decides from the check mark as it was before the
+                // click; Qt flips it first, so the flip is undone and left to it.
+                item->setCheckable(true);
+                item->setChecked(true);
+                connect(item, &QAction::triggered, this, guarded(this, [item, handler] {
+                    item->setChecked(!item->isChecked());
+                    handler();
+                }));
+            } else {
+                connect(item, &QAction::triggered, this, guarded(this, handler));
+            }
+        }
+    }
+    Save1->setEnabled(false);
+}
+
+void TForm1::assignShortcuts()
+{
+    QList<QKeySequence> keys;
+    for (const auto &[item, key] : m_menuKeys) {
+        const QList<QKeySequence> sequences = keySequencesFromMenuKey(key);
+        item->setShortcuts(sequences);
+        keys << sequences;
+    }
+    RichEdit1->releaseKeys(keys);
+    new ShortcutFallback(this);
+}
