@@ -23,7 +23,7 @@ void Application::createWindows()
     Form3 = new TForm3(Form1);
     FrmAbout = new TFrmAbout(Form1);
     FrmFont = new TFrmFont(Form1);
-    FrmImg = new TFrmImg(Form1);
+    FrmImg = new TFrmImg(Form1->RichEdit1, Form1);
 }
 
 void Application::destroyWindows()

@@ -56,7 +56,11 @@ FileDialogRequest FileDialog::request() const
         request.suffixes << extensionFor(i).mid(1);
     }
     request.filterIndex = m_filterIndex;
-    request.initialName = m_fileName;
+    // A dialog told where to open starts there: the name last confirmed is
+    // offered only when it lies in that folder.
+    const bool nameElsewhere = !m_initialFolder.isEmpty() && !m_fileName.isEmpty()
+        && QFileInfo(m_fileName).absolutePath() != QFileInfo(m_initialFolder).absoluteFilePath();
+    request.initialName = nameElsewhere ? QString() : m_fileName;
     request.initialFolder = m_initialFolder;
     request.fileMustExist = m_fileMustExist;
     return request;

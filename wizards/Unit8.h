@@ -1,11 +1,58 @@
 #pragma once
 
+#include <ui/FileDialog.h>
+
 #include <QDialog>
 
-// The image tag wizard: an IMG element for a GIF or JPEG picture.
+class Editor;
+class ImageView;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class UpDown;
+
+// The image tag wizard: an IMG element for a picture file, with its path
+// relative to the working directory and its size in pixels, put into the page.
 class TFrmImg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmImg(QWidget *parent = nullptr);
+    // The element goes into the given page editor.
+    explicit TFrmImg(Editor *page, QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *Editpic = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
+    QLineEdit *EditAlt = nullptr;
+    QLineEdit *EditWidth = nullptr;
+    QLineEdit *EditHeight = nullptr;
+    QLineEdit *EditBorder = nullptr;
+    UpDown *UpDown1 = nullptr;
+    ImageView *AdvImage1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    FileDialog OpenDialog1;
+
+    void SpeedButton1Click();
+    void EditAltChange();
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    // Esc presses Cancel.
+    void reject() override;
+
+private:
+    void buildControls();
+    void wire();
+    // The element built from the five fields as they stand.
+    QString element() const;
+
+    Editor *m_page;
 };
