@@ -118,7 +118,8 @@ void TFrmImg::SpeedButton1Click()
     OpenDialog1.setInitialFolder(workingDirectory);
 
     const QString file = OpenDialog1.fileName();
-    const Picture picture = PictureFile::read(file, AdvImage1->size());
+    // Read in device pixels, so that the preview stays sharp on a dense screen.
+    const Picture picture = PictureFile::read(file, AdvImage1->size() * AdvImage1->devicePixelRatioF());
     AdvImage1->setPicture(picture.preview);
     const QString source = PathNames::relativePath(QDir::toNativeSeparators(file),
                                                    QDir::toNativeSeparators(workingDirectory), PathSyntax::native());
