@@ -50,4 +50,7 @@ done
 # The program in the package is the one built, stripped of its debugging information.
 dpkg-deb -x "$deb" "$out/root"
 file "$out/root/usr/bin/pennix" | grep -q 'ELF.*, stripped' || fail "/usr/bin/pennix is not a stripped program"
+if readelf --dynamic "$out/root/usr/bin/pennix" | grep -qE 'RPATH|RUNPATH'; then
+    fail "/usr/bin/pennix carries a library search path of its own"
+fi
 echo "package: passed"
