@@ -3,10 +3,12 @@
 #include "ScintillaView.h"
 
 #include <core/Utf8.h>
+#include <editor/LongLineUnits.h>
 
 #include <QEvent>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,50 +26,18 @@ namespace {
 // depend on the text from the start of the unit (and of its first 30 bytes)
 // only, so an insertion changes the unit it lands in and the units after it
 // soon fall on their old cuts again, with their old text, still in the cache.
-// A cut never splits a UTF-8 sequence.
-constexpr int firstUnitStyle = 1;
-constexpr int unitStyles = 3;
+// A cut never splits a UTF-8 sequence. The rules are in LongLineUnits.h.
+
 // Shorter lines are measured quickly as they are and keep style 0.
 constexpr long longLine = 1000;
 // The line state that marks a line styled in units.
 constexpr int unitStyledLine = 1;
-
-bool isSpaceOrTab(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Cuts inside a run without spaces: never before minUnit bytes, always by
-// maxUnit bytes (plus at most three of a UTF-8 sequence), below the 30 bytes
-// the cache keeps.
-constexpr long minUnit = 16;
-constexpr long maxUnit = 26;
-// A run after a space is cut only when it is at least this long: a shorter
-// one stays one unit, as in text with spaces.
-constexpr long longRun = 30;
-
-// Whether a unit without spaces that has reached these last three bytes ends
-// after them; one time in four.
-bool cutsAfter(const char *last3)
-{
-    const unsigned hash = ((static_cast<unsigned char>(last3[0]) * 31u + static_cast<unsigned char>(last3[1])) * 31u
-                           + static_cast<unsigned char>(last3[2])) * 2654435761u;
-    return hash >> 30 == 0;
-}
-
-// The style of a unit: one chosen by its text, never that of the unit before,
-// so that a change restyles only the units up to the first that keeps its
-// style.
-char unitStyle(const char *begin, const char *end, char previous)
-{
-    unsigned hash = 2166136261u;
-    for (const char *c = begin; c != end; ++c)
-        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-    char style = static_cast<char>(firstUnitStyle + (hash >> 7) % unitStyles);
-    if (style == previous)
-        style = static_cast<char>(firstUnitStyle + (style - firstUnitStyle + 1) % unitStyles);
-    return style;
-}
+// How far a restyling walks back to find where a unit starts, and how much of
+// the line it reads at first: far more than a unit, far less than a line.
+constexpr long walkBackLimit = 4096;
+constexpr long firstWindow = 4096;
+// The least a read window grows by, so a long run reads in few steps.
+constexpr long windowGrowth = 65536;
 
 } // namespace
 
@@ -92,7 +62,7 @@ void ScintillaView::copyStyleToUnitStyles()
     char font[256] = {};
     if (send(SCI_STYLEGETFONT, 0) < static_cast<long>(sizeof font))
         SendScintilla(SCI_STYLEGETFONT, 0ul, static_cast<void *>(font));
-    for (int style = firstUnitStyle; style < firstUnitStyle + unitStyles; ++style) {
+    for (int style = LongLineUnits::firstStyle; style < LongLineUnits::firstStyle + LongLineUnits::styleCount; ++style) {
         // Each change clears the engine's measurements: set only what differs.
         for (const auto &[get, set] : attributes) {
             const long value = send(get, 0);
@@ -203,12 +173,12 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     const auto unitStartsAt = [&](long pos) {
         const char c = charAt(pos);
         const char before = charAt(pos - 1);
-        if (isSpaceOrTab(c))
+        if (LongLineUnits::isSpaceOrTab(c))
             return false;
-        return isSpaceOrTab(before) || (!Utf8::isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
+        return LongLineUnits::isSpaceOrTab(before) || (!Utf8::isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
     };
     long start = std::min(from, lineEnd);
-    const long walkLimit = std::max(lineStart, start - 4096);
+    const long walkLimit = std::max(lineStart, start - walkBackLimit);
     for (int unit = 0; unit < 2 && start > lineStart; ++unit) {
         if (unit > 0)
             --start;
@@ -224,51 +194,34 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     // over the rest of a long line would move the engine's gap away from the
     // caret after every keystroke.
     long base = start;
-    long limit = std::min(lineEnd, std::max(settledFrom, start) + 4096);
+    long limit = std::min(lineEnd, std::max(settledFrom, start) + firstWindow);
     const char *text = reinterpret_cast<const char *>(
         send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
     char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))) : 0;
     QByteArray styles;
     long pos = start;
-    bool afterSpace = start == lineStart || isSpaceOrTab(charAt(start - 1));
+    bool afterSpace = start == lineStart || LongLineUnits::isSpaceOrTab(charAt(start - 1));
     while (pos < lineEnd) {
-        long end = pos;
-        long cut = -1;
-        for (bool spaces = false;;) {
-            if (end == limit) {
-                if (limit == lineEnd)
-                    break;
-                limit = std::min(lineEnd, pos + std::max<long>(65536, 2 * (limit - base)));
-                base = pos;
-                text = reinterpret_cast<const char *>(
-                    send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
-            }
-            const char c = text[end - base];
-            const bool space = isSpaceOrTab(c);
-            if (spaces && !space)
-                break;
-            if (!spaces && !space) {
-                if (cut < 0 && end - pos >= minUnit && !Utf8::isContinuationByte(c)
-                    && (end - pos >= maxUnit || cutsAfter(text + (end - 3 - base))))
-                    cut = end;
-                if (cut >= 0 && (!afterSpace || end + 1 - pos >= longRun)) {
-                    end = cut;
-                    break;
-                }
-            }
-            spaces = spaces || space;
-            ++end;
+        std::optional<qsizetype> length;
+        while (!(length = LongLineUnits::unitLength(QByteArrayView(text + (pos - base), limit - pos), afterSpace,
+                                                    limit == lineEnd))) {
+            limit = std::min(lineEnd, pos + std::max(windowGrowth, 2 * (limit - base)));
+            base = pos;
+            text = reinterpret_cast<const char *>(
+                send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
         }
+        const long end = pos + static_cast<long>(*length);
         // The engine keeps a line's layout only while its last character has
         // the style of its line end, which keeps style 0.
-        const char style = end == lineEnd ? 0 : unitStyle(text + (pos - base), text + (end - base), previous);
+        const char style =
+            end == lineEnd ? 0 : LongLineUnits::unitStyle(QByteArrayView(text + (pos - base), end - pos), previous);
         // Settled where a unit begins that began there before, with the style
         // it had: the cuts and styles after it are those it had too.
         if (pos >= settledFrom && styleAt(pos) == style && (pos == lineStart || styleAt(pos - 1) != style))
             break;
         styles.append(end - pos, style);
         previous = style;
-        afterSpace = isSpaceOrTab(text[end - 1 - base]);
+        afterSpace = LongLineUnits::isSpaceOrTab(text[end - 1 - base]);
         pos = end;
     }
     if (styles.isEmpty())
