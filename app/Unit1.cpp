@@ -70,11 +70,11 @@ TForm1::~TForm1() = default;
 void TForm1::FormCreate()
 {
     runGuarded(this, [this] {
-        BodyBgColor = QStringLiteral("White");
-        BodyTextColor = QStringLiteral("Black");
-        BodyLinkColor = QStringLiteral("Navy");
-        BodyVLinkColor = QStringLiteral("Purple");
-        BodyALinkColor = QStringLiteral("Red");
+        bodyColors = {.BodyBgColor = QStringLiteral("White"),
+                      .BodyTextColor = QStringLiteral("Black"),
+                      .BodyLinkColor = QStringLiteral("Navy"),
+                      .BodyVLinkColor = QStringLiteral("Purple"),
+                      .BodyALinkColor = QStringLiteral("Red")};
         CurrentFile.clear();
         setCaption();
         markClean();

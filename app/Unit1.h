@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/TextCodec.h>
+#include <html/BodyTag.h>
 #include <ui/FileDialog.h>
 
 #include <QMainWindow>
@@ -33,11 +34,7 @@ public:
 
     // Document state.
     QString CurrentFile;
-    QString BodyBgColor;
-    QString BodyTextColor;
-    QString BodyLinkColor;
-    QString BodyVLinkColor;
-    QString BodyALinkColor;
+    Html::BodyColors bodyColors;  // written by the body wizard
     std::unique_ptr<::IniFile> IniFile;
 
     // Controls.

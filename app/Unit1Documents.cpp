@@ -19,17 +19,14 @@ namespace {
 
 const QString kUntitled = QStringLiteral("Untitled");
 
-QStringList newPageSkeleton(const TForm1 &window)
+QStringList newPageSkeleton(const Html::BodyColors &bodyColors)
 {
-    const QString bodyTag = QStringLiteral("<BODY BGCOLOR=\"") + window.BodyBgColor + QStringLiteral("\" TEXT=\"")
-        + window.BodyTextColor + QStringLiteral("\" LINK=\"") + window.BodyLinkColor + QStringLiteral("\" VLINK=\"")
-        + window.BodyVLinkColor + QStringLiteral("\" ALINK=\"") + window.BodyALinkColor + QStringLiteral("\">");
     return {QStringLiteral("<HTML>"),
             QStringLiteral("<HEAD>"),
             QStringLiteral("       <TITLE>  </TITLE>"),
             QStringLiteral("</HEAD>"),
             QString(),
-            bodyTag,
+            Html::bodyTag(bodyColors),
             QString(),
             QString(),
             QStringLiteral("</BODY>"),
@@ -77,17 +74,17 @@ void TForm1::New()
 
 void TForm1::New2()
 {
-    BodyBgColor = QStringLiteral("White");
-    BodyTextColor = QStringLiteral("Black");
-    BodyLinkColor = QStringLiteral("Blue");
-    BodyVLinkColor = QStringLiteral("Purple");
-    BodyALinkColor = QStringLiteral("Red");
+    bodyColors = {.BodyBgColor = QStringLiteral("White"),
+                  .BodyTextColor = QStringLiteral("Black"),
+                  .BodyLinkColor = QStringLiteral("Blue"),
+                  .BodyVLinkColor = QStringLiteral("Purple"),
+                  .BodyALinkColor = QStringLiteral("Red")};
 
     setDocumentName(kUntitled);
     m_encoding = TextCodec::Encoding::Utf8;
 
     RichEdit1->clear();
-    for (const QString &line : newPageSkeleton(*this))
+    for (const QString &line : newPageSkeleton(bodyColors))
         RichEdit1->appendLine(line);
 
     RichEdit1->clearUndoHistory();  // undo never takes the page back to before New

@@ -96,7 +96,7 @@ void TestDocuments::newOnCleanPage()
     const int titleLine = int(QByteArray("<HTML>\r\n<HEAD>\r\n       ").size());
     QCOMPARE(f.window->RichEdit1->selStart(), titleLine + 8);
     QCOMPARE(f.window->RichEdit1->selLength(), 0);
-    QCOMPARE(f.window->BodyLinkColor, QStringLiteral("Blue"));
+    QCOMPARE(f.window->bodyColors.BodyLinkColor, QStringLiteral("Blue"));
 }
 
 void TestDocuments::undoAfterNewKeepsSkeleton()

@@ -50,11 +50,11 @@ void TestMainWindow::startUpState()
     QVERIFY(window.StatusBar2->isChecked());
     QVERIFY(window.Wizards2->isChecked());
     QCOMPARE(window.CurrentFile, QString());
-    QCOMPARE(window.BodyBgColor, QStringLiteral("White"));
-    QCOMPARE(window.BodyTextColor, QStringLiteral("Black"));
-    QCOMPARE(window.BodyLinkColor, QStringLiteral("Navy"));
-    QCOMPARE(window.BodyVLinkColor, QStringLiteral("Purple"));
-    QCOMPARE(window.BodyALinkColor, QStringLiteral("Red"));
+    QCOMPARE(window.bodyColors.BodyBgColor, QStringLiteral("White"));
+    QCOMPARE(window.bodyColors.BodyTextColor, QStringLiteral("Black"));
+    QCOMPARE(window.bodyColors.BodyLinkColor, QStringLiteral("Navy"));
+    QCOMPARE(window.bodyColors.BodyVLinkColor, QStringLiteral("Purple"));
+    QCOMPARE(window.bodyColors.BodyALinkColor, QStringLiteral("Red"));
     QVERIFY(!window.RichEdit1->isModified());
     QCOMPARE(window.RichEdit1->backgroundColor(), QColor(0xC0, 0xC0, 0xC0));
     QVERIFY(!window.windowIcon().isNull());

@@ -2,6 +2,9 @@
 
 #include <ui/DesignScale.h>
 
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 void WindowSetup::design(QWidget *window, const QString &objectName, const QString &caption, QSize designClientSize,
@@ -32,4 +35,26 @@ void WindowSetup::bringToFront(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QLabel *WindowSetup::addLabel(QWidget *parent, const QString &objectName, const QString &text, QPoint designPlace)
+{
+    const DesignScale scale(parent->font());
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->move(scale(designPlace.x()), scale(designPlace.y()));
+    label->adjustSize();
+    return label;
+}
+
+QPushButton *WindowSetup::addButton(QWidget *parent, const QString &objectName, ButtonKind kind, const QString &text,
+                                    QRect designGeometry)
+{
+    const DesignScale scale(parent->font());
+    const QStyle::StandardPixmap picture =
+        kind == ButtonKind::Ok ? QStyle::SP_DialogOkButton : QStyle::SP_DialogCancelButton;
+    auto *button = new QPushButton(parent->style()->standardIcon(picture), text, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(scale(designGeometry));
+    return button;
 }
