@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the body tag wizard of the real program under its own X server: a
-# new page, colours picked with the keyboard, OK, and the page saved through
-# the real save dialog holds the new body tag.
+# new page, colours picked with the keyboard, OK, typing on after the new
+# tag, and the page saved through the real save dialog holds it.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -30,23 +30,16 @@ xdotool key Tab Down # text: from Black to the next entry, Maroon
 xdotool key Tab Tab End  # visited link: the last entry, White
 xdotool key Return   # OK
 window_gone '^<BODY> Settings$' || fail "OK did not close the body wizard"
+# The editor has the focus, with the caret right after the new tag.
+sleep 0.3
+xdotool type --delay 20 'Hi'
 
 # Save As through the real dialog.
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+f a
-dialog=$(wait_for_window '^Save As \.\.\.$') || fail "no save dialog"
-xdotool windowactivate --sync "$dialog"
-sleep 0.5
-xdotool type --delay 20 "$work/site/colours"
-xdotool key Return
-wait_for_window "^Pennix 1\\.0 - $work/site/colours.html\$" >/dev/null || fail "caption does not name the saved page"
+xdotool windowactivate --sync "$main"
+save_as "$work/site/colours"
 
-expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE>  </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="Silver" TEXT="Maroon" LINK="Blue" VLINK="White" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
-actual=$(cat "$work/site/colours.html"; printf x)
-actual=${actual%x}
-if [ "$actual" != "$expected" ]; then
-    printf 'saved:\n%s\n' "$actual" | od -c | head -40 >&2
-    fail "saved page does not hold the new body tag"
-fi
+expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE>  </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="Silver" TEXT="Maroon" LINK="Blue" VLINK="White" ALINK="Red">Hi\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
+expect_file "$work/site/colours.html" "$expected" "saved page does not hold the new body tag"
 
 xdotool key --clearmodifiers alt+f e
 window_gone '^Pennix 1\.0' || fail "main window still open after Exit"

@@ -68,3 +68,27 @@ editor_text() {
     sleep 0.3
     xclip -o -selection clipboard 2>/dev/null | tr -d '\r'
 }
+
+# File > Save As through the real dialog, to a name without extension; the
+# caption then names the page with the ".html" the dialog adds.
+save_as() {  # path
+    xdotool key --clearmodifiers alt+f a
+    local dialog
+    dialog=$(wait_for_window '^Save As \.\.\.$') || fail "no save dialog"
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.5
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+    wait_for_window "^Pennix 1\\.0 - $1.html\$" >/dev/null || fail "caption does not name the saved page"
+}
+
+# Fails unless the file holds exactly these bytes (line breaks included).
+expect_file() {  # path expected-bytes what
+    local actual
+    actual=$(cat "$1"; printf x)
+    actual=${actual%x}
+    if [ "$actual" != "$2" ]; then
+        printf 'saved:\n%s\n' "$actual" | od -c | head -40 >&2
+        fail "$3"
+    fi
+}

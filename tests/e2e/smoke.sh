@@ -58,21 +58,10 @@ press_with_ctrl_shift 35; xdotool type f
 setxkbmap us; sleep 0.3
 
 # Save As through the real dialog.
-xdotool key --clearmodifiers alt+f a
-dialog=$(wait_for_window '^Save As \.\.\.$') || fail "no save dialog"
-xdotool windowactivate --sync "$dialog"
-sleep 0.5
-xdotool type --delay 20 "$work/site/home"
-xdotool key Return
-wait_for_window "^Pennix 1\\.0 - $work/site/home.html\$" >/dev/null || fail "caption does not name the saved page"
+save_as "$work/site/home"
 
 expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Home<H1>a<CENTER> b&nbsp;c<FONT SIZE="+1">d<H1>e<FONT SIZE="+1">f</FONT></H1></FONT> </CENTER></H1> </TITLE>\r\n</HEAD>\r\n\r\n<BODY BGCOLOR="White" TEXT="Black" LINK="Blue" VLINK="Purple" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
-actual=$(cat "$work/site/home.html"; printf x)
-actual=${actual%x}
-if [ "$actual" != "$expected" ]; then
-    printf 'saved:\n%s\n' "$actual" | od -c | head -40 >&2
-    fail "saved page differs"
-fi
+expect_file "$work/site/home.html" "$expected" "saved page differs"
 
 # Exit: the page is saved, so no question; the process ends with status 0.
 xdotool key --clearmodifiers alt+f e
