@@ -6,6 +6,7 @@
 #include <core/PictureBytes.h>
 #include <ui/PictureFile.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void hugePictureSizeFromHeader();
     void refused_data();
     void refused();
+    void missingFile();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -230,6 +232,14 @@ void TestPictureFile::refused()
     QFETCH(QString, message);
     const QString path = write(name, bytes);
     QCOMPARE(failureMessage([&] { PictureFile::read(path, QSize(201, 169)); }), message);
+}
+
+void TestPictureFile::missingFile()
+{
+    // Gone between the dialog and the reading.
+    const QString path = m_folder.filePath(QStringLiteral("gone.gif"));
+    QCOMPARE(failureMessage([&] { PictureFile::read(path, QSize(201, 169)); }),
+             QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
 }
 
 QTEST_MAIN(TestPictureFile)
