@@ -314,6 +314,14 @@ void TestBodyWizard::picksShownAfterNewResetsColours()
     Form2->BitBtn1->click();
     QVERIFY(Form1->RichEdit1->text().contains(
         "<BODY BGCOLOR=\"White\" TEXT=\"Black\" LINK=\"Blue\" VLINK=\"Purple\" ALINK=\"Red\">"));
+
+    // Picking the entry already shown is a pick too.
+    openWizard();
+    QVERIFY(pickFromList(Form2->CB3, "Navy"));
+    QCOMPARE(Form1->bodyColors.BodyLinkColor, QStringLiteral("Navy"));
+    Form2->BitBtn1->click();
+    QVERIFY(Form1->RichEdit1->text().contains(
+        "<BODY BGCOLOR=\"White\" TEXT=\"Black\" LINK=\"Navy\" VLINK=\"Purple\" ALINK=\"Red\">"));
 }
 
 void TestBodyWizard::okIsOneChangeAndOneUndoStep()
