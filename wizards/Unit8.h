@@ -45,8 +45,8 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
 
-    // Esc presses Cancel.
-    void reject() override;
+protected:
+    void reject() override;  // Esc and the window manager's close press Cancel
 
 private:
     void buildControls();
