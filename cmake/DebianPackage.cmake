@@ -3,7 +3,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pennix)
 set(CPACK_PACKAGE_VENDOR "The Pennix developers")
-set(CPACK_PACKAGE_CONTACT "The Pennix developers")
+set(CPACK_PACKAGE_CONTACT "The Pennix developers <developers@pennix.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for writing web pages by hand")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Pennix is a desktop editor for HTML pages and the JavaScript and CSS\nfiles that go with them: one large plain-text pane, menus, tool-bar\nbuttons and shortcuts that put ready-made HTML fragments at the caret,\ntag wizards for BODY, FONT and IMG elements, and a file explorer.")

@@ -41,6 +41,7 @@ echo "--- dpkg-deb -f Package Version Depends"
 dpkg-deb -f "$deb" Package Version Depends
 [ "$(dpkg-deb -f "$deb" Package)" = pennix ] || fail "package is not named pennix"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version is not $version"
+dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@> ]+@[^> ]+>$' || fail "Maintainer is not a name and an address"
 depends=$(dpkg-deb -f "$deb" Depends)
 packages=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqscintilla2-qt6-15; do
