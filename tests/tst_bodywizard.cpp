@@ -53,6 +53,7 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void tabOrder();
+    void firstShownWithFocusOnFirstStop();
     void startsWithoutWritingColours();
     void pickStoresColourAndPreview_data();
     void pickStoresColourAndPreview();
@@ -116,6 +117,14 @@ void TestBodyWizard::tabOrder()
     const QStringList order = tabOrderAfter(Form2->BitBtn2);
     QCOMPARE(order, QStringList({"CB1", "CB2", "CB3", "CB4", "CB5", "BitBtn1", "BitBtn2"}));
     QVERIFY(Form2->BitBtn1->isDefault());
+}
+
+void TestBodyWizard::firstShownWithFocusOnFirstStop()
+{
+    ProgramWindows windows;
+    openWizard();
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QCOMPARE(QApplication::focusWidget(), Form2->CB1);
 }
 
 void TestBodyWizard::startsWithoutWritingColours()

@@ -20,6 +20,8 @@ class TestFontComboBox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void faceName_data();
+    void faceName();
     void listsFamiliesInDatabaseOrder();
     void startsWithNothingSelected();
     void picturesShowTheKind();
@@ -28,14 +30,35 @@ private Q_SLOTS:
     void programSelectionReportsNothing();
 };
 
+void TestFontComboBox::faceName_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("one foundry") << "DejaVu Sans" << "DejaVu Sans";
+    QTest::newRow("foundry added") << "Nimbus Sans [urw]" << "Nimbus Sans";
+    QTest::newRow("foundry with a space") << "Nimbus Sans [URW ]" << "Nimbus Sans";
+    QTest::newRow("brackets inside the name") << "Odd [x] Face" << "Odd [x] Face";
+    QTest::newRow("brackets alone") << "[x]" << "[x]";
+}
+
+void TestFontComboBox::faceName()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, face);
+    QCOMPARE(FontComboBox::faceName(family), face);
+}
+
 void TestFontComboBox::listsFamiliesInDatabaseOrder()
 {
     FontComboBox box;
     QStringList listed;
     for (int i = 0; i < box.count(); ++i)
         listed << box.itemText(i);
+    QStringList expected;
+    for (const QString &family : QFontDatabase::families())
+        expected << FontComboBox::faceName(family);
     QVERIFY(!listed.isEmpty());
-    QCOMPARE(listed, QFontDatabase::families());
+    QCOMPARE(listed, expected);
     QVERIFY(!box.isEditable());
 }
 
@@ -54,7 +77,7 @@ void TestFontComboBox::picturesShowTheKind()
     QVERIFY(scalable != bitmap);
     FontComboBox box;
     for (int i = 0; i < box.count(); ++i) {
-        const bool isScalable = QFontDatabase::isSmoothlyScalable(box.itemText(i));
+        const bool isScalable = QFontDatabase::isSmoothlyScalable(QFontDatabase::families().at(i));
         QCOMPARE(pictureOf(box.itemIcon(i)), isScalable ? scalable : bitmap);
     }
 }
@@ -80,7 +103,7 @@ void TestFontComboBox::userPickReportsChange()
 
     const int index = picked < 0 ? box.count() + picked : picked;
     QCOMPARE(box.currentIndex(), index);
-    QCOMPARE(box.text(), QFontDatabase::families().at(index));
+    QCOMPARE(box.text(), FontComboBox::faceName(QFontDatabase::families().at(index)));
     QCOMPARE(spy.count(), 1);
 }
 

@@ -28,12 +28,13 @@ void openWizard()
     QVERIFY(QTest::qWaitForWindowExposed(FrmFont));
 }
 
-// A family whose name has inner spaces ("DejaVu Sans").
+// A face whose name has inner spaces ("DejaVu Sans").
 QString familyWithSpaces()
 {
     for (const QString &family : QFontDatabase::families()) {
-        if (family.contains(' '))
-            return family;
+        const QString face = FontComboBox::faceName(family);
+        if (face.contains(' '))
+            return face;
     }
     return {};
 }
@@ -61,12 +62,14 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void tabOrder();
+    void firstShownWithFocusOnFirstStop();
     void startsWithoutAttributes();
     void okInsertsElement_data();
     void okInsertsElement();
     void sizeListPick();
     void everyEditOfSizeRebuildsIt();
     void sampleShowsFaceAndColour();
+    void faceListedTwiceGivesOneAttribute();
     void okReplacesSelection();
     void secondOkAfterReopening_data();
     void secondOkAfterReopening();
@@ -115,6 +118,14 @@ void TestFontWizard::tabOrder()
     const QStringList order = tabOrderAfter(FrmFont->ComboBox1);
     QCOMPARE(order, QStringList({"BitBtn1", "BitBtn2", "FontComboBoxEx1", "ColorComboBoxEx1", "ComboBox1"}));
     QVERIFY(FrmFont->BitBtn1->isDefault());
+}
+
+void TestFontWizard::firstShownWithFocusOnFirstStop()
+{
+    ProgramWindows windows;
+    openWizard();
+    QVERIFY(QTest::qWaitForWindowActive(FrmFont));
+    QCOMPARE(QApplication::focusWidget(), FrmFont->BitBtn1);
 }
 
 void TestFontWizard::startsWithoutAttributes()
@@ -208,6 +219,29 @@ void TestFontWizard::sampleShowsFaceAndColour()
     QCOMPARE(FrmFont->Panel1->font().family(), face);
     QCOMPARE(FrmFont->Panel1->palette().color(QPalette::WindowText), QColor(0, 0x80, 0));
     QCOMPARE(FrmFont->Panel1->font().pointSize(), FrmFont->font().pointSize());  // the size is not shown
+}
+
+void TestFontWizard::faceListedTwiceGivesOneAttribute()
+{
+    ProgramWindows windows;
+    openWizard();
+    FontComboBox *faces = FrmFont->FontComboBoxEx1;
+    int first = -1, second = -1;
+    for (int i = 0; i < faces->count() && second < 0; ++i) {
+        const int again = faces->findText(faces->itemText(i));
+        if (again != i)
+            first = again, second = i;
+    }
+    if (second < 0)
+        QSKIP("no face made by two foundries on this system");
+    const QString face = faces->itemText(first);
+    QVERIFY2(!face.contains('['), qPrintable(face));
+
+    for (int row : {second, first}) {
+        FrmFont->FaceAttr.clear();
+        QVERIFY(pickRowFromList(faces, row));
+        QCOMPARE(FrmFont->FaceAttr, " FACE=\"" + face + "\" ");
+    }
 }
 
 void TestFontWizard::okReplacesSelection()

@@ -11,7 +11,15 @@ FontComboBox::FontComboBox(QWidget *parent) : QComboBox(parent)
     const QIcon scalable = Resources::fontPicture(true);
     const QIcon bitmap = Resources::fontPicture(false);
     for (const QString &family : QFontDatabase::families())
-        addItem(QFontDatabase::isSmoothlyScalable(family) ? scalable : bitmap, family);
+        addItem(QFontDatabase::isSmoothlyScalable(family) ? scalable : bitmap, faceName(family), family);
     setCurrentIndex(-1);
     connect(this, &QComboBox::activated, this, &FontComboBox::changed);
+}
+
+QString FontComboBox::faceName(const QString &databaseFamily)
+{
+    if (!databaseFamily.endsWith(u']'))
+        return databaseFamily;
+    const qsizetype foundry = databaseFamily.lastIndexOf(QStringLiteral(" ["));
+    return foundry > 0 ? databaseFamily.left(foundry) : databaseFamily;
 }

@@ -12,7 +12,13 @@ class FontComboBox : public QComboBox {
 public:
     explicit FontComboBox(QWidget *parent = nullptr);
 
-    // The selected family's name as listed; empty while nothing is selected.
+    // The face name a page can use for one of the font database's families:
+    // the family without the "[foundry]" the database adds when several
+    // foundries make it ("Nimbus Sans [urw]" is "Nimbus Sans"), so such a
+    // family is listed once per foundry under the same name.
+    static QString faceName(const QString &databaseFamily);
+
+    // The selected face name as listed; empty while nothing is selected.
     QString text() const { return currentText(); }
 
 Q_SIGNALS:

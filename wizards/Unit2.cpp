@@ -100,6 +100,7 @@ void TForm2::buildControls()
     setTabOrder(CB4, CB5);
     setTabOrder(CB5, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
+    CB1->setFocus();  // the first stop of the tab order has the focus at the first showing
 }
 
 // Connected only now that the drop-downs hold their first colours, so that

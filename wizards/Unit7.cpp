@@ -80,6 +80,7 @@ void TFrmFont::buildControls()
     setTabOrder(BitBtn2, FontComboBoxEx1);
     setTabOrder(FontComboBoxEx1, ColorComboBoxEx1);
     setTabOrder(ColorComboBoxEx1, ComboBox1);
+    BitBtn1->setFocus();  // the first stop of the tab order has the focus at the first showing
 }
 
 // Connected only now that the controls hold their first values, so that the

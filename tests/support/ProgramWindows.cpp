@@ -23,8 +23,12 @@ ProgramWindows::~ProgramWindows()
 
 bool pickFromList(QComboBox *box, const QString &text)
 {
-    const int row = box->findText(text, Qt::MatchExactly);
-    if (row < 0)
+    return pickRowFromList(box, box->findText(text, Qt::MatchExactly));
+}
+
+bool pickRowFromList(QComboBox *box, int row)
+{
+    if (row < 0 || row >= box->count())
         return false;
     box->showPopup();
     QAbstractItemView *list = box->view();

@@ -20,9 +20,11 @@ struct ProgramWindows {
     ScriptedModalUi ui;
 };
 
-// Picks the entry with this text in a shown drop-down as the user does: the
-// list opened and the entry clicked. False when the list has no such entry.
+// Picks the entry with this text (the first of that text) or in this row in a
+// shown drop-down as the user does: the list opened and the entry clicked.
+// False when the list has no such entry.
 bool pickFromList(QComboBox *box, const QString &text);
+bool pickRowFromList(QComboBox *box, int row);
 
 // What a control shows: a label's or button's text, a group box's title, a
 // drop-down's current text.
