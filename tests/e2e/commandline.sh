@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line of the real program: --help and --version print and end
-# it; an unknown option is refused; a page that does not exist yet opens
+# it, with or without a display; an unknown option is refused; a page that does not exist yet opens
 # empty under its name (relative to the start folder) and the first Save
 # writes it there; a folder is refused in the error box and an empty page
 # stays.
@@ -10,19 +10,30 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-# Printing commands end by themselves, without a window.
+# Printing commands end by themselves, without a window, and need no display
+# (over ssh, on a text console).
+without_display() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 "$binary" "$@"; }
 status=0
-version=$(timeout 20 "$binary" --version 2>"$work/stderr") || status=$?
-[ "$status" -eq 0 ] || fail "--version exited with $status"
+version=$(without_display --version 2>"$work/stderr") || status=$?
+[ "$status" -eq 0 ] || fail "--version without a display exited with $status: $(cat "$work/stderr")"
 [ "$version" = "pennix 1.0" ] || fail "--version printed: $version"
 short=$(timeout 20 "$binary" -v 2>"$work/stderr")
 [ "$short" = "$version" ] || fail "-v printed: $short"
 
-help=$(timeout 20 "$binary" --help 2>"$work/stderr") || fail "--help failed"
-grep -q '^Usage: .*pennix \[options\] \[file\]$' <<<"$help" || fail "--help gives no usage line: $help"
-for option in '-h, --help' '-v, --version' 'file '; do
-    grep -qF -- "$option" <<<"$help" || fail "--help does not list $option"
+for display in with without; do
+    if [ $display = with ]; then
+        help=$(timeout 20 "$binary" --help 2>"$work/stderr") || fail "--help failed"
+    else
+        help=$(without_display --help 2>"$work/stderr") || fail "--help without a display failed: $(cat "$work/stderr")"
+    fi
+    grep -q '^Usage: .*pennix \[options\] \[file\]$' <<<"$help" || fail "--help ($display display) gives no usage line: $help"
+    for option in '-h, --help' '-v, --version' 'file '; do
+        grep -qF -- "$option" <<<"$help" || fail "--help ($display display) does not list $option"
+    done
 done
+# Qt's own options are listed where they apply.
+all=$(timeout 20 "$binary" --help-all 2>"$work/stderr") || fail "--help-all failed"
+grep -qF -- '--platform' <<<"$all" || fail "--help-all does not list Qt's options"
 
 status=0
 timeout 20 "$binary" --no-such-option >"$work/stdout" 2>"$work/stderr" || status=$?
