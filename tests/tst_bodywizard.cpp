@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void tabOrder();
     void firstShownWithFocusOnFirstStop();
     void startsWithoutWritingColours();
+    void previewAtStart();
     void pickStoresColourAndPreview_data();
     void pickStoresColourAndPreview();
     void okRewritesBodyTag_data();
@@ -142,6 +144,21 @@ void TestBodyWizard::startsWithoutWritingColours()
     QCOMPARE(window.bodyColors.BodyVLinkColor, QStringLiteral("Lime"));
     QCOMPARE(window.bodyColors.BodyALinkColor, QStringLiteral("Lime"));
     QCOMPARE(wizard.CB3->text(), QStringLiteral("Navy"));
+}
+
+void TestBodyWizard::previewAtStart()
+{
+    ProgramWindows windows;
+    QCOMPARE(Form2->Panel1->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(Form2->Label2->palette().color(QPalette::WindowText), Form2->palette().color(QPalette::WindowText));
+    QVERIFY(!Form2->Label2->font().underline());
+    const std::pair<QLabel *, QColor> links[] = {
+        {Form2->Label3, QColor(0, 0, 0x80)}, {Form2->Label4, QColor(0x80, 0, 0x80)}, {Form2->Label5, QColor(Qt::red)}};
+    for (auto [label, color] : links) {
+        QCOMPARE(label->palette().color(QPalette::WindowText), color);
+        QVERIFY(label->font().underline());
+        QVERIFY(!label->autoFillBackground());  // on the page background
+    }
 }
 
 void TestBodyWizard::pickStoresColourAndPreview_data()
