@@ -14,6 +14,7 @@
 #include <wizards/Unit8.h>
 
 #include <QAction>
+#include <QColor>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -25,6 +26,21 @@
 namespace {
 
 const QString kCaptionPrefix = QStringLiteral("Pennix 1.0 - ");
+
+// The window's layout, in design pixels.
+constexpr QRect kWindowPlace(244, 188, 704, 464);
+constexpr int kExplorerWidth = 185;
+constexpr int kSplitterWidth = 3;
+constexpr int kToolBarHeight = 33;
+constexpr int kButtonGroupGap = 14;
+constexpr QSize kPictureButtonSize(25, 23);
+constexpr QSize kTextButtonSize(64, 23);
+constexpr QSize kPictureSize(16, 16);  // the pictures' own size, never scaled
+constexpr int kStatusBarHeight = 19;
+// The status panels' widths; the last one takes the rest of the bar.
+constexpr std::array<int, 3> kStatusPanelWidths = {50, 70, 0};
+// The editor's background until the settings give one: silver.
+constexpr QColor kEditorBackground(0xC0, 0xC0, 0xC0);
 
 QList<FileDialog::Filter> openFilters()
 {
@@ -60,7 +76,7 @@ TForm1::TForm1(QWidget *parent)
     buildStatusBar();
 
     const DesignScale scale(font());
-    setGeometry(QRect(QPoint(scale(244), scale(188)), scale(QSize(704, 464))));
+    setGeometry(scale(kWindowPlace));
 
     FormCreate();
 }
@@ -89,7 +105,7 @@ void TForm1::buildPanels()
 
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setHandleWidth(scale(3));
+    Splitter1->setHandleWidth(scale(kSplitterWidth));
     Splitter1->setChildrenCollapsible(false);
 
     Panel1 = new QFrame(Splitter1);
@@ -101,14 +117,14 @@ void TForm1::buildPanels()
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setTabStop(false);  // Tab types a tab in it and never moves the focus into it
     RichEdit1->setTextFont(font());
-    RichEdit1->setBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
+    RichEdit1->setBackgroundColor(kEditorBackground);
     connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(RichEdit1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({scale(185), scale(704 - 185 - 3)});
+    Splitter1->setSizes({scale(kExplorerWidth), scale(kWindowPlace.width() - kExplorerWidth - kSplitterWidth)});
     setCentralWidget(Splitter1);
 }
 
@@ -119,11 +135,11 @@ QToolButton *TForm1::addPictureButton(const QString &name, const QString &pictur
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(name);
     button->setIcon(Resources::toolPicture(picture));
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(kPictureSize);
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(scale(25), scale(23));
+    button->setFixedSize(scale(kPictureButtonSize));
     connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
     ToolBar1->addWidget(button);
     return button;
@@ -139,7 +155,7 @@ QToolButton *TForm1::addTextButton(const QString &name, const QString &text, con
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(scale(64), scale(23));
+    button->setFixedSize(scale(kTextButtonSize));
     connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
     m_wizardButtons << ToolBar1->addWidget(button);
     return button;
@@ -152,12 +168,12 @@ void TForm1::buildToolBar()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
-    ToolBar1->setFixedHeight(scale(33));
+    ToolBar1->setFixedHeight(scale(kToolBarHeight));
     addToolBar(Qt::TopToolBarArea, ToolBar1);
 
     auto gap = [this, &scale] {
         auto *spacer = new QWidget(ToolBar1);
-        spacer->setFixedWidth(scale(14));
+        spacer->setFixedWidth(scale(kButtonGroupGap));
         ToolBar1->addWidget(spacer);
     };
 
@@ -181,17 +197,18 @@ void TForm1::buildStatusBar()
     const DesignScale scale(font());
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(scale(19));
+    StatusBar1->setFixedHeight(scale(kStatusBarHeight));
     StatusBar1->setSizeGripEnabled(true);
-    const int widths[3] = {scale(50), scale(70), 0};
-    for (int panel = 0; panel < 3; ++panel) {
+    static_assert(kStatusPanelWidths.size() == kStatusPanels);
+    for (std::size_t panel = 0; panel < m_statusPanels.size(); ++panel) {
         auto *label = new QLabel(StatusBar1);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (widths[panel] > 0)
-            label->setFixedWidth(widths[panel]);
-        StatusBar1->addWidget(label, widths[panel] > 0 ? 0 : 1);
-        statusPanels[panel] = label;
+        const int width = kStatusPanelWidths[panel];
+        if (width > 0)
+            label->setFixedWidth(scale(width));
+        StatusBar1->addWidget(label, width > 0 ? 0 : 1);
+        m_statusPanels[panel] = label;
     }
     setStatusBar(StatusBar1);
 }
@@ -201,14 +218,9 @@ void TForm1::setCaption()
     setWindowTitle(kCaptionPrefix + CurrentFile);
 }
 
-QString TForm1::statusText(int panel) const
+void TForm1::setStatusText(StatusPanel panel, const QString &text)
 {
-    return statusPanels[panel]->text();
-}
-
-void TForm1::setStatusText(int panel, const QString &text)
-{
-    statusPanels[panel]->setText(text);
+    m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 void TForm1::SpeedButtonBodyClick()

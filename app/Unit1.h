@@ -7,12 +7,13 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class Editor;
-struct MenuColumn;
 class IniFile;
+struct MenuColumn;
 class QAction;
 class QFrame;
 class QLabel;
@@ -24,7 +25,9 @@ class QToolButton;
 class QWidget;
 
 // The main window: the page editor with its menus, tool bar, explorer panel
-// and status bar, and the state of the open document.
+// and status bar, and the state of the open document. What the other windows
+// and the program entry use is public; tests reach the controls by their
+// object names.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -37,26 +40,34 @@ public:
     Html::BodyColors bodyColors;  // written by the body wizard
     std::unique_ptr<::IniFile> IniFile;
 
-    // Controls.
+    // The page editor, which the wizards write into.
     Editor *RichEdit1 = nullptr;
-    QToolBar *ToolBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QSplitter *Splitter1 = nullptr;
-    QLabel *statusPanels[3] = {};
 
-    QToolButton *SpeedButton1 = nullptr, *SpeedButton2 = nullptr, *SpeedButton3 = nullptr, *SpeedButton7 = nullptr;
-    QToolButton *SpeedButton5 = nullptr, *SpeedButton4 = nullptr, *SpeedButton6 = nullptr;
-    QToolButton *SpeedButtonBody = nullptr, *SpeedButtonFont = nullptr, *SpeedButtonImg = nullptr;
+    // The settings loader (Unit1Settings.cpp); the preferences dialog runs it again.
+    void Preferences();
+    // A file named when the program was started: opened as Open opens one,
+    // except that a name that is no file yet becomes an empty page under that
+    // name (the first Save writes it there), and a folder is refused.
+    void openFromCommandLine(const QString &path);
 
-    QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr, *Print1 = nullptr;
-    QAction *Preferences1 = nullptr, *Exit1 = nullptr;
-    QAction *Cut1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr, *SelectAll1 = nullptr;
-    QAction *ToolBar2 = nullptr, *StatusBar2 = nullptr, *Wizards2 = nullptr;
-    QAction *Body1 = nullptr, *Font3 = nullptr, *Image1 = nullptr, *About1 = nullptr;
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
-    FileDialog OpenDialog1;
-    FileDialog SaveDialog1;
+private:
+    // The status bar's panels, left to right.
+    enum class StatusPanel {
+        Position,  // line count and caret offset: "12:345"
+        State,     // "Modified", or nothing
+        FileName,
+    };
+    static constexpr int kStatusPanels = 3;
+
+    // What the modified prompt leads to before a command drops the page.
+    enum class ChangesPrompt {
+        GoOn,      // the page is unmodified, or the answer is No
+        Saved,     // Yes, and Save As wrote the page
+        NotSaved,  // Yes, and Save As was cancelled
+    };
 
     // Start-up and the document (Unit1.cpp, Unit1Documents.cpp).
     void FormCreate();
@@ -72,13 +83,8 @@ public:
     // Opens a file as the page, as Open does once its dialog is confirmed: the
     // caret at the start.
     void openDocument(const QString &path);
-    // A file named when the program was started: opened as above, except that
-    // a name that is no file yet becomes an empty page under that name (the
-    // first Save writes it there), and a folder is refused.
-    void openFromCommandLine(const QString &path);
 
-    // Settings loader and View toggles (Unit1Settings.cpp).
-    void Preferences();
+    // View toggles (Unit1Settings.cpp).
     void ToolBar2Click();
     void StatusBar2Click();
     void Wizards2Click();
@@ -97,23 +103,11 @@ public:
     void Preferences1Click();
     void About1Click();
 
-    QString statusText(int panel) const;
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
-private:
     void buildMenus();
     void buildToolBar();
     void buildStatusBar();
     void buildPanels();
     void assignShortcuts();
-    // What the modified prompt leads to before a command drops the page.
-    enum class ChangesPrompt {
-        GoOn,      // the page is unmodified, or the answer is No
-        Saved,     // Yes, and Save As wrote the page
-        NotSaved,  // Yes, and Save As was cancelled
-    };
     // The modified prompt, and Save As on Yes. New, Open and Exit go on only
     // with GoOn; closing the window goes on unless the page went unsaved.
     ChangesPrompt promptToSaveChanges();
@@ -121,7 +115,7 @@ private:
     // The page as saved: not modified, and no "Modified" in the status bar.
     void markClean();
     void setCaption();
-    void setStatusText(int panel, const QString &text);
+    void setStatusText(StatusPanel panel, const QString &text);
     void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
@@ -131,6 +125,46 @@ private:
                                   std::function<void()> handler);
     QToolButton *addTextButton(const QString &name, const QString &text, const QString &hint,
                                std::function<void()> handler);
+
+    // Controls.
+    QToolBar *ToolBar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    std::array<QLabel *, kStatusPanels> m_statusPanels{};
+
+    QToolButton *SpeedButton1 = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QToolButton *SpeedButton3 = nullptr;
+    QToolButton *SpeedButton7 = nullptr;
+    QToolButton *SpeedButton5 = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QToolButton *SpeedButton6 = nullptr;
+    QToolButton *SpeedButtonBody = nullptr;
+    QToolButton *SpeedButtonFont = nullptr;
+    QToolButton *SpeedButtonImg = nullptr;
+
+    QAction *New1 = nullptr;
+    QAction *Open1 = nullptr;
+    QAction *Save1 = nullptr;
+    QAction *SaveAs1 = nullptr;
+    QAction *Print1 = nullptr;
+    QAction *Preferences1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *Cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+    QAction *ToolBar2 = nullptr;
+    QAction *StatusBar2 = nullptr;
+    QAction *Wizards2 = nullptr;
+    QAction *Body1 = nullptr;
+    QAction *Font3 = nullptr;
+    QAction *Image1 = nullptr;
+    QAction *About1 = nullptr;
+
+    FileDialog OpenDialog1;
+    FileDialog SaveDialog1;
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons

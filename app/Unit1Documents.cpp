@@ -40,8 +40,8 @@ void TForm1::RichEdit1Change()
     SpeedButton3->setEnabled(true);
     Save1->setEnabled(true);
     RichEdit1->setModified(true);
-    setStatusText(1, QStringLiteral("Modified"));
-    setStatusText(0, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(RichEdit1->selStart()));
+    setStatusText(StatusPanel::State, QStringLiteral("Modified"));
+    setStatusText(StatusPanel::Position, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(RichEdit1->selStart()));
     if (IniFile)
         IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No"));
 }
@@ -57,13 +57,13 @@ void TForm1::setDocumentName(const QString &name)
 {
     CurrentFile = name;
     setCaption();
-    setStatusText(2, CurrentFile);
+    setStatusText(StatusPanel::FileName, CurrentFile);
 }
 
 void TForm1::markClean()
 {
     RichEdit1->setModified(false);
-    setStatusText(1, QString());
+    setStatusText(StatusPanel::State, QString());
 }
 
 void TForm1::New()

@@ -1,6 +1,7 @@
 // The About box: its texts and link, its keys, one window kept between
 // showings at the place the user left it.
 #include "DesktopRecorder.h"
+#include "MainWindowFixture.h"
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
@@ -123,14 +124,14 @@ void TestAbout::keys()
 void TestAbout::shownTwiceIsOneWindowAtItsPlace()
 {
     Program program;
-    Form1->About1->trigger();
+    controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     FrmAbout->move(FrmAbout->pos() + QPoint(41, 17));  // the user moved it
     const QPoint place = FrmAbout->pos();
 
     QTest::mouseClick(FrmAbout->BitBtn1, Qt::LeftButton);
     QVERIFY(FrmAbout->isHidden());
-    Form1->About1->trigger();
+    controlNamed(Form1, QStringLiteral("About1"))->trigger();
 
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     QCOMPARE(FrmAbout->pos(), place);
@@ -142,7 +143,7 @@ void TestAbout::linkOpensHomePage()
 {
     DesktopRecorder desktop;
     Program program;
-    Form1->About1->trigger();
+    controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
 
     QTest::mouseClick(FrmAbout->URLLabel1, Qt::LeftButton);
@@ -156,7 +157,7 @@ void TestAbout::failedLinkLeavesBoxOpen()
 {
     // No program for web addresses (the platform here has none).
     Program program;
-    Form1->About1->trigger();
+    controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*pennix\\.org")));
 

@@ -80,17 +80,17 @@ private Q_SLOTS:
 void TestDocuments::newOnCleanPage()
 {
     MainWindowFixture f;
-    f.window->New();
+    f.trigger(QStringLiteral("New1"));
 
     QCOMPARE(f.ui.saveChangesAsked, 0);
     QCOMPARE(f.window->RichEdit1->text().toUtf8(), kSkeleton);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - Untitled"));
     QCOMPARE(f.window->CurrentFile, QStringLiteral("Untitled"));
-    QCOMPARE(f.window->statusText(1), QString());
-    QCOMPARE(f.window->statusText(2), QStringLiteral("Untitled"));
-    QVERIFY(f.window->statusText(0).startsWith(QStringLiteral("10:")));
-    QVERIFY(f.window->Save1->isEnabled());
-    QVERIFY(f.window->SpeedButton3->isEnabled());
+    QCOMPARE(f.statusText(1), QString());
+    QCOMPARE(f.statusText(2), QStringLiteral("Untitled"));
+    QVERIFY(f.statusText(0).startsWith(QStringLiteral("10:")));
+    QVERIFY(f.control(QStringLiteral("Save1"))->isEnabled());
+    QVERIFY(f.control<QToolButton>(QStringLiteral("SpeedButton3"))->isEnabled());
     QVERIFY(!f.window->RichEdit1->isModified());
     // Between the two spaces of "<TITLE>  </TITLE>" on line 3.
     const int titleLine = int(QByteArray("<HTML>\r\n<HEAD>\r\n       ").size());
@@ -104,7 +104,7 @@ void TestDocuments::undoAfterNewKeepsSkeleton()
     MainWindowFixture f;
     typeInto(*f.window, QStringLiteral("an older page"));
     f.ui.saveChangesAnswers.push_back(false);
-    f.window->New();
+    f.trigger(QStringLiteral("New1"));
 
     f.window->RichEdit1->undo();
 
@@ -128,7 +128,7 @@ void TestDocuments::newOnModifiedPage()
     if (answerYes)
         f.ui.answerFile(target);
 
-    f.window->New();
+    f.trigger(QStringLiteral("New1"));
 
     QCOMPARE(f.ui.saveChangesAsked, 1);
     QVERIFY(f.ui.unexpected.isEmpty());
@@ -149,11 +149,11 @@ void TestDocuments::openThenCancel()
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("a.htm"), "first\r\n");
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("first\r\n"));
 
     f.ui.cancelFile();
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("first\r\n"));
     QCOMPARE(f.window->CurrentFile, path);
     QCOMPARE(f.ui.fileRequests.size(), 2);
@@ -169,12 +169,12 @@ void TestDocuments::openReplacesText()
     f.ui.saveChangesAnswers.push_back(false);
     f.ui.answerFile(path);
 
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
 
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("line one\r\nline two\r\n"));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
-    QCOMPARE(f.window->statusText(1), QString());
-    QCOMPARE(f.window->statusText(2), path);
+    QCOMPARE(f.statusText(1), QString());
+    QCOMPARE(f.statusText(2), path);
     QCOMPARE(f.window->RichEdit1->selStart(), 0);
     QCOMPARE(f.window->RichEdit1->selLength(), 0);
     QVERIFY(!f.window->RichEdit1->isModified());
@@ -184,20 +184,20 @@ void TestDocuments::openReplacesText()
 void TestDocuments::openMissingFileChangesNothing()
 {
     MainWindowFixture f;
-    f.window->New();
+    f.trigger(QStringLiteral("New1"));
     typeInto(*f.window, QStringLiteral("kept"));
     const QString before = f.window->RichEdit1->text();
     const QString missing = QDir(f.environment.workFolder()).filePath(QStringLiteral("gone.htm"));
     f.ui.saveChangesAnswers.push_back(false);
     f.ui.answerFile(missing);
 
-    QAction *open = f.window->Open1;
+    QAction *open = f.control(QStringLiteral("Open1"));
     open->trigger();
 
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot open file ") + missing + QLatin1Char('.')});
     QCOMPARE(f.window->RichEdit1->text(), before);
     QCOMPARE(f.window->CurrentFile, QStringLiteral("Untitled"));
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
     QVERIFY(f.window->RichEdit1->isModified());
 }
 
@@ -221,10 +221,10 @@ void TestDocuments::lineBreaksNormalisedOnSave()
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("page.htm"), bytes);
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     QCOMPARE(f.window->RichEdit1->lines().size(), lines);
 
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
 
     QCOMPARE(f.environment.readFile(path), saved);
     QCOMPARE(f.ui.fileRequests.size(), 1);  // Save of a file page asks nothing
@@ -237,12 +237,12 @@ void TestDocuments::saveRightAfterStartUpAsksForName()
     const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("first.html"));
     f.ui.answerFile(target);
 
-    f.window->Save1->trigger();
+    f.control(QStringLiteral("Save1"))->trigger();
 
     QCOMPARE(f.ui.fileRequests.size(), 1);
     QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Save As ..."));
     QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("x\r\n"));
-    QCOMPARE(f.window->statusText(2), target);
+    QCOMPARE(f.statusText(2), target);
 }
 
 void TestDocuments::saveOfOpenedFileWritesAtOnce()
@@ -250,17 +250,17 @@ void TestDocuments::saveOfOpenedFileWritesAtOnce()
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("c.htm"), "one\r\n");
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
     typeInto(*f.window, QStringLiteral("two"));
     const QString caption = f.window->windowTitle();
 
-    f.window->SpeedButton3->click();
+    f.control<QToolButton>(QStringLiteral("SpeedButton3"))->click();
 
     QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("one\r\ntwo\r\n"));
     QCOMPARE(f.ui.fileRequests.size(), 1);
     QCOMPARE(f.window->windowTitle(), caption);
-    QCOMPARE(f.window->statusText(1), QString());
+    QCOMPARE(f.statusText(1), QString());
     QVERIFY(!f.window->RichEdit1->isModified());
 }
 
@@ -278,17 +278,17 @@ void TestDocuments::saveAsFailureKeepsState()
     f.environment.writeFile(QStringLiteral("plain.txt"), "not a folder");
     const QString old = f.environment.writeFile(QStringLiteral("old.html"), "old bytes\r\n");
     f.ui.answerFile(old);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     typeInto(*f.window, QStringLiteral("new "));
     const QString target = QDir(f.environment.workFolder()).filePath(relativeTarget);
     f.ui.answerFile(target);
 
-    f.window->SaveAs1->trigger();
+    f.control(QStringLiteral("SaveAs1"))->trigger();
 
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + target + QLatin1Char('.')});
     QCOMPARE(f.window->CurrentFile, old);
     QVERIFY(f.window->RichEdit1->isModified());
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
     QCOMPARE(f.environment.readFile(old), QByteArrayLiteral("old bytes\r\n"));
 }
 
@@ -299,11 +299,11 @@ void TestDocuments::saveRefusesReadOnlyFile()
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("ro.html"), "original\r\n");
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
     typeInto(*f.window, QStringLiteral("changed "));
 
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
 
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + path + QLatin1Char('.')});
     QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("original\r\n"));
@@ -317,11 +317,11 @@ void TestDocuments::saveThroughSymlinkKeepsLink()
     const QString link = QDir(f.environment.workFolder()).filePath(QStringLiteral("link.html"));
     QVERIFY(QFile::link(target, link));
     f.ui.answerFile(link);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     f.window->RichEdit1->selectAll();
     typeInto(*f.window, QStringLiteral("after"));
 
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(f.environment.readFile(target), QByteArrayLiteral("after\r\n"));
@@ -334,7 +334,7 @@ void TestDocuments::exitWithNoAsksTwice()
     typeInto(*f.window, QStringLiteral("unsaved"));
     f.ui.saveChangesAnswers = {false, false};
 
-    f.window->Exit1->trigger();
+    f.control(QStringLiteral("Exit1"))->trigger();
 
     QCOMPARE(f.ui.saveChangesAsked, 2);
     QVERIFY(!f.window->isVisible());
@@ -354,7 +354,7 @@ void TestDocuments::closeWithYesAndCancelledSaveKeepsWindow()
     QVERIFY(f.window->isVisible());
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("precious"));
     QVERIFY(f.window->RichEdit1->isModified());
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
 }
 
 void TestDocuments::closeWithYesAndFailedSaveKeepsWindow()
@@ -430,19 +430,19 @@ void TestDocuments::closeWithNoDiscards()
 void TestDocuments::changeHandlerFollowsEveryChange()
 {
     MainWindowFixture f;
-    QVERIFY(!f.window->Save1->isEnabled());
-    QVERIFY(!f.window->SpeedButton3->isEnabled());
+    QVERIFY(!f.control(QStringLiteral("Save1"))->isEnabled());
+    QVERIFY(!f.control<QToolButton>(QStringLiteral("SpeedButton3"))->isEnabled());
 
     typeInto(*f.window, QStringLiteral("ab\r\ncd"));
 
-    QVERIFY(f.window->Save1->isEnabled());
-    QVERIFY(f.window->SpeedButton3->isEnabled());
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
-    QCOMPARE(f.window->statusText(0), QStringLiteral("2:6"));
+    QVERIFY(f.control(QStringLiteral("Save1"))->isEnabled());
+    QVERIFY(f.control<QToolButton>(QStringLiteral("SpeedButton3"))->isEnabled());
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.statusText(0), QStringLiteral("2:6"));
 
     // A caret move alone does not update the panel.
     f.window->RichEdit1->setSelStart(0);
-    QCOMPARE(f.window->statusText(0), QStringLiteral("2:6"));
+    QCOMPARE(f.statusText(0), QStringLiteral("2:6"));
 }
 
 void TestDocuments::typedNameGetsFilterExtension_data()
@@ -468,8 +468,9 @@ void TestDocuments::typedNameGetsFilterExtension()
     const QDir work(f.environment.workFolder());
     f.ui.answerFile(work.filePath(typed), filter);
 
-    QVERIFY(f.window->SaveAs());
+    f.trigger(QStringLiteral("SaveAs1"));
 
+    QVERIFY(!f.window->RichEdit1->isModified());
     QCOMPARE(f.window->CurrentFile, work.filePath(saved));
     QVERIFY(QFile::exists(work.filePath(saved)));
 }
@@ -480,9 +481,12 @@ void TestDocuments::dialogsRememberNameAndFilter()
     typeInto(*f.window, QStringLiteral("text"));
     const QString target = QDir(f.environment.workFolder()).filePath(QStringLiteral("s.css"));
     f.ui.answerFile(target, 2);
-    QVERIFY(f.window->SaveAs());
+    f.trigger(QStringLiteral("SaveAs1"));
+    QVERIFY(!f.window->RichEdit1->isModified());
+    typeInto(*f.window, QStringLiteral("more"));
     f.ui.cancelFile();
-    QVERIFY(!f.window->SaveAs());
+    f.trigger(QStringLiteral("SaveAs1"));
+    QVERIFY(f.window->RichEdit1->isModified());
 
     const FileDialogRequest first = f.ui.fileRequests.at(0);
     QCOMPARE(first.filterIndex, 0);
@@ -501,10 +505,10 @@ void TestDocuments::windows1252PageSavedByteForByte()
     const QByteArray bytes = QByteArrayLiteral("caf\xE9 \x80 \x81\x8D\x8F\x90\x9D\r\n");
     const QString path = f.environment.writeFile(QStringLiteral("w.htm"), bytes);
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     QCOMPARE(f.window->RichEdit1->text().left(4), QStringLiteral("caf\u00E9"));
 
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
 
     QCOMPARE(f.environment.readFile(path), bytes);
 }
@@ -514,17 +518,17 @@ void TestDocuments::pageGainingForeignCharactersSavedAsUtf8()
     MainWindowFixture f;
     const QString path = f.environment.writeFile(QStringLiteral("w.htm"), QByteArrayLiteral("caf\xE9\r\n"));
     f.ui.answerFile(path);
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
     f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
     typeInto(*f.window, QStringLiteral("\u4E2D"));
 
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
     QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
 
     // Saved again, it stays UTF-8 even once the foreign character is gone.
     f.window->RichEdit1->setSelection(f.window->RichEdit1->length() - 1, 1);
     typeInto(*f.window, QString());
-    f.window->Save();
+    f.trigger(QStringLiteral("Save1"));
     QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("caf\xC3\xA9\r\n"));
 }
 
@@ -561,14 +565,14 @@ void TestDocuments::newFileNamedOnCommandLine()
     QCOMPARE(f.window->RichEdit1->text(), QString());
     QCOMPARE(f.window->CurrentFile, path);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + path);
-    QCOMPARE(f.window->statusText(1), QString());
-    QCOMPARE(f.window->statusText(2), path);
+    QCOMPARE(f.statusText(1), QString());
+    QCOMPARE(f.statusText(2), path);
     QVERIFY(!f.window->RichEdit1->isModified());
     QVERIFY(!QFileInfo::exists(path));
 
     // The first Save writes it under that name, without a dialog.
     typeInto(*f.window, QStringLiteral("<P>new"));
-    f.window->Save1->trigger();
+    f.control(QStringLiteral("Save1"))->trigger();
     QVERIFY(f.ui.fileRequests.isEmpty());
     if (error.isEmpty()) {
         QVERIFY(f.ui.errors.isEmpty());
@@ -614,7 +618,7 @@ void TestDocuments::printWithoutPrinterReportsIt()
     MainWindowFixture f;
     typeInto(*f.window, QStringLiteral("to print"));
 
-    f.window->Print1->trigger();
+    f.control(QStringLiteral("Print1"))->trigger();
 
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("There is no default printer. Install a printer and make it the default.")});
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("to print"));

@@ -60,13 +60,13 @@ void TestLoader::firstStartWithFirstRunText()
     QVERIFY(ui.errors.isEmpty());
     QCOMPARE(window.RichEdit1->text(), QStringLiteral("Welcome\r\nto Pennix\r\n"));
     QVERIFY(window.RichEdit1->isModified());
-    QVERIFY(window.Save1->isEnabled());
-    QCOMPARE(window.statusText(1), QStringLiteral("Modified"));
+    QVERIFY(controlNamed(&window, QStringLiteral("Save1"))->isEnabled());
+    QCOMPARE(statusPanelText(&window, 1), QStringLiteral("Modified"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
     QVERIFY(!window.RichEdit1->wordWrap());
-    QVERIFY(window.ToolBar2->isChecked() && window.StatusBar2->isChecked() && window.Wizards2->isChecked());
-    QVERIFY(!window.ToolBar1->isHidden());
-    QVERIFY(!window.StatusBar1->isHidden());
+    QVERIFY(controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked() && controlNamed(&window, QStringLiteral("StatusBar2"))->isChecked() && controlNamed(&window, QStringLiteral("Wizards2"))->isChecked());
+    QVERIFY(!controlNamed<QToolBar>(&window, QStringLiteral("ToolBar1"))->isHidden());
+    QVERIFY(!controlNamed<QStatusBar>(&window, QStringLiteral("StatusBar1"))->isHidden());
     QCOMPARE(window.RichEdit1->backgroundColor(), QColor(0xC0, 0xC0, 0xC0));
     QCOMPARE(window.RichEdit1->textColor(), QColor(0, 0, 0));
     QCOMPARE(environment.readFile(environment.settingsFile()), QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"));
@@ -81,9 +81,9 @@ void TestLoader::firstStartWithoutFirstRunText()
 
     QCOMPARE(ui.errors, QStringList{QStringLiteral("Cannot open file pennix.txt.")});
     QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
-    QVERIFY(!window.Save1->isEnabled());
-    QVERIFY(!window.SpeedButton3->isEnabled());
-    QVERIFY(window.ToolBar2->isChecked() && window.StatusBar2->isChecked() && window.Wizards2->isChecked());
+    QVERIFY(!controlNamed(&window, QStringLiteral("Save1"))->isEnabled());
+    QVERIFY(!controlNamed<QToolButton>(&window, QStringLiteral("SpeedButton3"))->isEnabled());
+    QVERIFY(controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked() && controlNamed(&window, QStringLiteral("StatusBar2"))->isChecked() && controlNamed(&window, QStringLiteral("Wizards2"))->isChecked());
     QVERIFY(!QFile::exists(environment.settingsFile()));
 }
 
@@ -97,7 +97,7 @@ void TestLoader::emptyFirstRunTextChangesNothing()
 
     QVERIFY(ui.errors.isEmpty());
     QVERIFY(!window.RichEdit1->isModified());
-    QVERIFY(!window.Save1->isEnabled());
+    QVERIFY(!controlNamed(&window, QStringLiteral("Save1"))->isEnabled());
     QVERIFY(!QFile::exists(environment.settingsFile()));
 }
 
@@ -181,16 +181,16 @@ void TestLoader::barsFromSettings()
     TForm1 &window = *f.window;
     window.show();
 
-    QCOMPARE(window.ToolBar1->isVisible(), shown);
-    QCOMPARE(window.ToolBar2->isChecked(), shown);
-    QCOMPARE(window.StatusBar1->isVisible(), shown);
-    QCOMPARE(window.StatusBar2->isChecked(), shown);
-    QCOMPARE(window.Wizards2->isChecked(), shown);
-    window.ToolBar1->show();
-    QCOMPARE(window.SpeedButtonBody->isVisible(), shown);
-    QCOMPARE(window.SpeedButtonFont->isVisible(), shown);
-    QCOMPARE(window.SpeedButtonImg->isVisible(), shown);
-    QVERIFY(window.SpeedButton1->isVisible());
+    QCOMPARE(controlNamed<QToolBar>(&window, QStringLiteral("ToolBar1"))->isVisible(), shown);
+    QCOMPARE(controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked(), shown);
+    QCOMPARE(controlNamed<QStatusBar>(&window, QStringLiteral("StatusBar1"))->isVisible(), shown);
+    QCOMPARE(controlNamed(&window, QStringLiteral("StatusBar2"))->isChecked(), shown);
+    QCOMPARE(controlNamed(&window, QStringLiteral("Wizards2"))->isChecked(), shown);
+    controlNamed<QToolBar>(&window, QStringLiteral("ToolBar1"))->show();
+    QCOMPARE(controlNamed<QToolButton>(&window, QStringLiteral("SpeedButtonBody"))->isVisible(), shown);
+    QCOMPARE(controlNamed<QToolButton>(&window, QStringLiteral("SpeedButtonFont"))->isVisible(), shown);
+    QCOMPARE(controlNamed<QToolButton>(&window, QStringLiteral("SpeedButtonImg"))->isVisible(), shown);
+    QVERIFY(controlNamed<QToolButton>(&window, QStringLiteral("SpeedButton1"))->isVisible());
 }
 
 void TestLoader::colorsFromSettings_data()
@@ -229,7 +229,7 @@ void TestLoader::badBackgroundStopsLoader()
     TForm1 window;
 
     QCOMPARE(ui.errors, QStringList{QStringLiteral("'silver' is not a valid integer value.")});
-    QVERIFY(!window.ToolBar2->isChecked());                          // done before the bad value
+    QVERIFY(!controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked());                          // done before the bad value
     QVERIFY(window.RichEdit1->textColor() != QColor(0xFF, 0, 0));     // not reached
     QCOMPARE(window.RichEdit1->text(), QString());                   // not reached
     QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
@@ -246,14 +246,14 @@ void TestLoader::toggleToolBarTwice()
     MainWindowFixture f;
     f.window->show();
 
-    f.window->ToolBar2->trigger();
-    QVERIFY(!f.window->ToolBar1->isVisible());
-    QVERIFY(!f.window->ToolBar2->isChecked());
+    f.control(QStringLiteral("ToolBar2"))->trigger();
+    QVERIFY(!f.control<QToolBar>(QStringLiteral("ToolBar1"))->isVisible());
+    QVERIFY(!f.control(QStringLiteral("ToolBar2"))->isChecked());
     QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Toolbar=0"));
 
-    f.window->ToolBar2->trigger();
-    QVERIFY(f.window->ToolBar1->isVisible());
-    QVERIFY(f.window->ToolBar2->isChecked());
+    f.control(QStringLiteral("ToolBar2"))->trigger();
+    QVERIFY(f.control<QToolBar>(QStringLiteral("ToolBar1"))->isVisible());
+    QVERIFY(f.control(QStringLiteral("ToolBar2"))->isChecked());
     QCOMPARE(f.environment.readFile(f.environment.settingsFile()), QByteArrayLiteral("[Desktop]\r\nNew=No\r\nToolbar=1\r\n"));
 }
 
@@ -262,18 +262,18 @@ void TestLoader::toggleWizardsThroughMenu()
     MainWindowFixture f;
     f.window->show();
 
-    f.window->Wizards2->trigger();
+    f.control(QStringLiteral("Wizards2"))->trigger();
 
     // The tool bar lays its buttons out again on the next pass of the event loop.
-    QTRY_VERIFY(!f.window->SpeedButtonBody->isVisible());
-    QVERIFY(!f.window->SpeedButtonFont->isVisible());
-    QVERIFY(!f.window->SpeedButtonImg->isVisible());
-    QVERIFY(f.window->SpeedButton7->isVisible());
-    QVERIFY(f.window->Body1->isEnabled() && f.window->Body1->isVisible());  // the menu stays
+    QTRY_VERIFY(!f.control<QToolButton>(QStringLiteral("SpeedButtonBody"))->isVisible());
+    QVERIFY(!f.control<QToolButton>(QStringLiteral("SpeedButtonFont"))->isVisible());
+    QVERIFY(!f.control<QToolButton>(QStringLiteral("SpeedButtonImg"))->isVisible());
+    QVERIFY(f.control<QToolButton>(QStringLiteral("SpeedButton7"))->isVisible());
+    QVERIFY(f.control(QStringLiteral("Body1"))->isEnabled() && f.control(QStringLiteral("Body1"))->isVisible());  // the menu stays
     QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Wizards=0"));
 
-    f.window->StatusBar2->trigger();
-    QVERIFY(!f.window->StatusBar1->isVisible());
+    f.control(QStringLiteral("StatusBar2"))->trigger();
+    QVERIFY(!f.control<QStatusBar>(QStringLiteral("StatusBar1"))->isVisible());
     QVERIFY(f.environment.readFile(f.environment.settingsFile()).contains("Statusbar=0"));
 }
 
@@ -281,13 +281,13 @@ void TestLoader::hiddenToolBarKeepsWizardsSetting()
 {
     MainWindowFixture f;
     f.window->show();
-    f.window->Wizards2Click();
-    f.window->ToolBar2Click();
-    f.window->ToolBar2Click();
+    f.trigger(QStringLiteral("Wizards2"));
+    f.trigger(QStringLiteral("ToolBar2"));
+    f.trigger(QStringLiteral("ToolBar2"));
 
-    QVERIFY(f.window->ToolBar1->isVisible());
-    QTRY_VERIFY(!f.window->SpeedButtonBody->isVisible());
-    QVERIFY(f.window->SpeedButton1->isVisible());
+    QVERIFY(f.control<QToolBar>(QStringLiteral("ToolBar1"))->isVisible());
+    QTRY_VERIFY(!f.control<QToolButton>(QStringLiteral("SpeedButtonBody"))->isVisible());
+    QVERIFY(f.control<QToolButton>(QStringLiteral("SpeedButton1"))->isVisible());
 }
 
 void TestLoader::unwritableSettingsReportedOnChange()
@@ -301,8 +301,8 @@ void TestLoader::unwritableSettingsReportedOnChange()
     f.window->RichEdit1->replaceSelection(QStringLiteral("typed"));
 
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
-    QVERIFY(f.window->Save1->isEnabled());
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
+    QVERIFY(f.control(QStringLiteral("Save1"))->isEnabled());
     QVERIFY(f.window->RichEdit1->isModified());
 
     // Reported again with each change.
@@ -319,26 +319,26 @@ void TestLoader::unwritableSettingsStopToggle()
     f.window->show();
     f.ui.errors.clear();
 
-    f.window->ToolBar2->trigger();
+    f.control(QStringLiteral("ToolBar2"))->trigger();
 
     QCOMPARE(f.ui.errors.size(), 1);
     QVERIFY(f.ui.errors.constFirst().startsWith(QStringLiteral("Unable to write to ")));
-    QVERIFY(f.window->ToolBar2->isChecked());
-    QVERIFY(f.window->ToolBar1->isVisible());
+    QVERIFY(f.control(QStringLiteral("ToolBar2"))->isChecked());
+    QVERIFY(f.control<QToolBar>(QStringLiteral("ToolBar1"))->isVisible());
 }
 
 void TestLoader::loaderAgainKeepsShownBars()
 {
     MainWindowFixture f(desktop("Statusbar=0\r\n"));
     f.window->show();
-    f.window->ToolBar2Click();  // hidden, "Toolbar" written as 0
-    f.window->ToolBar2Click();  // shown, "Toolbar" written as 1
-    f.window->StatusBar2Click();  // shown, "Statusbar" written as 1
+    f.trigger(QStringLiteral("ToolBar2"));  // hidden, "Toolbar" written as 0
+    f.trigger(QStringLiteral("ToolBar2"));  // shown, "Toolbar" written as 1
+    f.trigger(QStringLiteral("StatusBar2"));  // shown, "Statusbar" written as 1
 
     f.window->Preferences();
 
-    QVERIFY(f.window->ToolBar1->isVisible());
-    QVERIFY(f.window->StatusBar1->isVisible());
+    QVERIFY(f.control<QToolBar>(QStringLiteral("ToolBar1"))->isVisible());
+    QVERIFY(f.control<QStatusBar>(QStringLiteral("StatusBar1"))->isVisible());
 }
 
 QTEST_MAIN(TestLoader)

@@ -44,11 +44,11 @@ void TestMainWindow::startUpState()
     MainWindowFixture f;
     TForm1 &window = *f.window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Pennix 1.0 - "));
-    QVERIFY(!window.Save1->isEnabled());
-    QVERIFY(!window.SpeedButton3->isEnabled());
-    QVERIFY(window.ToolBar2->isChecked());
-    QVERIFY(window.StatusBar2->isChecked());
-    QVERIFY(window.Wizards2->isChecked());
+    QVERIFY(!controlNamed(&window, QStringLiteral("Save1"))->isEnabled());
+    QVERIFY(!controlNamed<QToolButton>(&window, QStringLiteral("SpeedButton3"))->isEnabled());
+    QVERIFY(controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked());
+    QVERIFY(controlNamed(&window, QStringLiteral("StatusBar2"))->isChecked());
+    QVERIFY(controlNamed(&window, QStringLiteral("Wizards2"))->isChecked());
     QCOMPARE(window.CurrentFile, QString());
     QCOMPARE(window.bodyColors.BodyBgColor, QStringLiteral("White"));
     QCOMPARE(window.bodyColors.BodyTextColor, QStringLiteral("Black"));
@@ -118,19 +118,19 @@ void TestMainWindow::toolBar()
 {
     MainWindowFixture f;
     QStringList hints;
-    for (QAction *place : f.window->ToolBar1->actions()) {
-        if (auto *button = qobject_cast<QToolButton *>(f.window->ToolBar1->widgetForAction(place)))
+    for (QAction *place : f.control<QToolBar>(QStringLiteral("ToolBar1"))->actions()) {
+        if (auto *button = qobject_cast<QToolButton *>(f.control<QToolBar>(QStringLiteral("ToolBar1"))->widgetForAction(place)))
             hints << button->objectName() + QLatin1Char('=') + button->toolTip();
     }
     QCOMPARE(hints, (QStringList{"SpeedButton1=New", "SpeedButton2=Open", "SpeedButton3=Save", "SpeedButton7=Print",
                                  "SpeedButton5=Cut", "SpeedButton4=Copy", "SpeedButton6=Paste",
                                  "SpeedButtonBody=Body settings", "SpeedButtonFont=Font settings",
                                  "SpeedButtonImg=Image settings"}));
-    QCOMPARE(f.window->SpeedButtonBody->text(), QStringLiteral("<BODY>"));
-    QCOMPARE(f.window->SpeedButtonFont->text(), QStringLiteral("<FONT>"));
-    QCOMPARE(f.window->SpeedButtonImg->text(), QStringLiteral("<IMG>"));
-    for (QToolButton *button : {f.window->SpeedButton1, f.window->SpeedButton2, f.window->SpeedButton7,
-                                f.window->SpeedButton5, f.window->SpeedButton4, f.window->SpeedButton6})
+    QCOMPARE(f.control<QToolButton>(QStringLiteral("SpeedButtonBody"))->text(), QStringLiteral("<BODY>"));
+    QCOMPARE(f.control<QToolButton>(QStringLiteral("SpeedButtonFont"))->text(), QStringLiteral("<FONT>"));
+    QCOMPARE(f.control<QToolButton>(QStringLiteral("SpeedButtonImg"))->text(), QStringLiteral("<IMG>"));
+    for (QToolButton *button : {f.control<QToolButton>(QStringLiteral("SpeedButton1")), f.control<QToolButton>(QStringLiteral("SpeedButton2")), f.control<QToolButton>(QStringLiteral("SpeedButton7")),
+                                f.control<QToolButton>(QStringLiteral("SpeedButton5")), f.control<QToolButton>(QStringLiteral("SpeedButton4")), f.control<QToolButton>(QStringLiteral("SpeedButton6"))})
         QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
 }
 
@@ -138,11 +138,11 @@ void TestMainWindow::statusPanels()
 {
     MainWindowFixture f;
     f.window->show();
-    const auto panels = f.window->StatusBar1->findChildren<QLabel *>();
+    const auto panels = f.control<QStatusBar>(QStringLiteral("StatusBar1"))->findChildren<QLabel *>();
     QCOMPARE(panels.size(), 3);
-    QCOMPARE(f.window->statusText(0), QString());
-    QCOMPARE(f.window->statusText(1), QString());
-    QCOMPARE(f.window->statusText(2), QString());
+    QCOMPARE(f.statusText(0), QString());
+    QCOMPARE(f.statusText(1), QString());
+    QCOMPARE(f.statusText(2), QString());
 }
 
 void TestMainWindow::secondaryWindowsCreatedHidden()
@@ -208,12 +208,12 @@ void TestMainWindow::resizeGivesSpaceToEditor()
     f.window->resize(800, 600);
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    const int panelWidth = f.window->Panel1->width();
+    const int panelWidth = f.control<QFrame>(QStringLiteral("Panel1"))->width();
     const int editorWidth = f.window->RichEdit1->width();
 
     f.window->resize(1000, 600);
     QTRY_COMPARE(f.window->RichEdit1->width(), editorWidth + 200);
-    QCOMPARE(f.window->Panel1->width(), panelWidth);
+    QCOMPARE(f.control<QFrame>(QStringLiteral("Panel1"))->width(), panelWidth);
 }
 
 QTEST_MAIN(TestMainWindow)

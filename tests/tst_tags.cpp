@@ -94,13 +94,13 @@ void TestTags::insertReplacesSelection()
 void TestTags::insertionMarksPageModified()
 {
     MainWindowFixture f;
-    f.window->New();
+    f.trigger(QStringLiteral("New1"));
     QVERIFY(!f.window->RichEdit1->isModified());
 
     f.control(QStringLiteral("HR1"))->trigger();
 
     QVERIFY(f.window->RichEdit1->isModified());
-    QCOMPARE(f.window->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
 }
 
 void TestTags::insertionUndoesInOneStep()
@@ -121,11 +121,11 @@ void TestTags::cutWithNothingSelectedKeepsText()
     f.window->RichEdit1->setText(QStringLiteral("keep me"));
     f.window->RichEdit1->setSelStart(2);
 
-    f.window->Cut1->trigger();
+    f.control(QStringLiteral("Cut1"))->trigger();
 
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("keep me"));
-    QVERIFY(f.window->Cut1->isEnabled());
-    QVERIFY(f.window->SpeedButton5->isEnabled());
+    QVERIFY(f.control(QStringLiteral("Cut1"))->isEnabled());
+    QVERIFY(f.control<QToolButton>(QStringLiteral("SpeedButton5"))->isEnabled());
 }
 
 void TestTags::clipboardButtons()
@@ -134,19 +134,19 @@ void TestTags::clipboardButtons()
     f.window->RichEdit1->setText(QStringLiteral("one two"));
     f.window->RichEdit1->setSelection(0, 4);
 
-    f.window->SpeedButton5->click();  // cut "one "
+    f.control<QToolButton>(QStringLiteral("SpeedButton5"))->click();  // cut "one "
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("two"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one "));
 
     f.window->RichEdit1->setSelStart(3);
-    f.window->SpeedButton6->click();  // paste
+    f.control<QToolButton>(QStringLiteral("SpeedButton6"))->click();  // paste
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("twoone "));
 
     f.window->RichEdit1->setSelection(0, 3);
-    f.window->SpeedButton4->click();  // copy "two"
+    f.control<QToolButton>(QStringLiteral("SpeedButton4"))->click();  // copy "two"
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("two"));
 
-    f.window->SelectAll1->trigger();
+    f.control(QStringLiteral("SelectAll1"))->trigger();
     QCOMPARE(f.window->RichEdit1->selStart(), 0);
     QCOMPARE(f.window->RichEdit1->selLength(), 7);
 }
@@ -229,9 +229,9 @@ void TestTags::shortcutKeys()
     TForm1 &window = *f.window;
 
     // A list view in the explorer panel, as the file lists are.
-    auto *list = new QListView(window.Panel1);
+    auto *list = new QListView(controlNamed<QFrame>(&window, QStringLiteral("Panel1")));
     list->setModel(new QStringListModel({QStringLiteral("index.htm"), QStringLiteral("style.css")}, list));
-    auto *layout = new QVBoxLayout(window.Panel1);
+    auto *layout = new QVBoxLayout(controlNamed<QFrame>(&window, QStringLiteral("Panel1")));
     layout->addWidget(list);
 
     window.show();

@@ -2,6 +2,8 @@
 
 #include <app/Unit1.h>
 
+#include <QLabel>
+
 MainWindowFixture::MainWindowFixture(const QByteArray &settings)
 {
     if (!settings.isNull())
@@ -14,4 +16,9 @@ MainWindowFixture::~MainWindowFixture() = default;
 const QObject *MainWindowFixture::windowObject() const
 {
     return window.get();
+}
+
+QString statusPanelText(const QObject *window, int panel)
+{
+    return controlNamed<QLabel>(window, QStringLiteral("StatusPanel%1").arg(panel))->text();
 }

@@ -24,6 +24,9 @@ Control *controlNamed(const QObject *window, const QString &name)
     return control;
 }
 
+// The text of a status panel of the main window (0 to 2, left to right).
+QString statusPanelText(const QObject *window, int panel);
+
 // A main window in a fresh environment, with every modal question scripted.
 // By default the settings file says the first-run text was already shown.
 struct MainWindowFixture {
@@ -40,6 +43,9 @@ struct MainWindowFixture {
     {
         return controlNamed<Control>(windowObject(), name);
     }
+    // Chooses the menu item of that name, as a click or its shortcut does.
+    void trigger(const QString &name) const { control(name)->trigger(); }
+    QString statusText(int panel) const { return statusPanelText(windowObject(), panel); }
 
 private:
     const QObject *windowObject() const;
