@@ -1,6 +1,8 @@
 // The body tag wizard: its controls, the colours it stores in the main
 // window, the preview, and the rewrite of the page's body tag.
+#include "MainWindowFixture.h"
 #include "ProgramWindows.h"
+#include "MainWindowFixture.h"
 
 #include <app/Application.h>
 #include <app/Unit1.h>
@@ -30,7 +32,7 @@ ColorComboBox *box(const QString &name)
 void openWizard()
 {
     Form1->show();
-    Form1->Body1->trigger();
+    controlNamed(Form1, QStringLiteral("Body1"))->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
 }
 
@@ -259,7 +261,7 @@ void TestBodyWizard::newPageThenOkKeepsPage()
 {
     ProgramWindows windows;
     Editor *editor = Form1->RichEdit1;
-    Form1->New();
+    controlNamed(Form1, QStringLiteral("New1"))->trigger();
     const QString page = editor->text();
     const QString tag = "<BODY BGCOLOR=\"White\" TEXT=\"Black\" LINK=\"Blue\" VLINK=\"Purple\" ALINK=\"Red\">";
     QVERIFY(page.contains("\r\n\r\n" + tag + "\r\n\r\n"));
@@ -330,7 +332,7 @@ void TestBodyWizard::picksShownAfterNewResetsColours()
     pickAll({"CB1=Silver"});
     Form2->BitBtn2->click();
 
-    Form1->New();
+    controlNamed(Form1, QStringLiteral("New1"))->trigger();
     openWizard();
 
     QCOMPARE(Form2->CB1->text(), QStringLiteral("Silver"));
@@ -363,7 +365,7 @@ void TestBodyWizard::okIsOneChangeAndOneUndoStep()
     Form2->BitBtn1->click();
 
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(Form1->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(statusPanelText(Form1, 1), QStringLiteral("Modified"));
     editor->undo();
     QCOMPARE(editor->text(), QStringLiteral("<body>\r\ntyped"));
 }

@@ -1,6 +1,8 @@
 // The font tag wizard: its controls, the three attributes following the
 // user's choices, and the element OK puts into the page.
+#include "MainWindowFixture.h"
 #include "ProgramWindows.h"
+#include "MainWindowFixture.h"
 
 #include <app/Application.h>
 #include <app/Unit1.h>
@@ -24,7 +26,7 @@ namespace {
 void openWizard()
 {
     Form1->show();
-    Form1->Font3->trigger();
+    controlNamed(Form1, QStringLiteral("Font3"))->trigger();
     QVERIFY(QTest::qWaitForWindowExposed(FrmFont));
 }
 
@@ -301,7 +303,7 @@ void TestFontWizard::okIsOneChangeAndOneUndoStep()
     FrmFont->BitBtn1->click();
 
     QCOMPARE(changes.count(), 1);
-    QCOMPARE(Form1->statusText(1), QStringLiteral("Modified"));
+    QCOMPARE(statusPanelText(Form1, 1), QStringLiteral("Modified"));
     editor->undo();
     QCOMPARE(editor->text(), QStringLiteral("x"));
 }
