@@ -118,6 +118,7 @@ void TForm1::buildPanels()
     RichEdit1->setTabStop(false);  // Tab types a tab in it and never moves the focus into it
     RichEdit1->setTextFont(font());
     RichEdit1->setBackgroundColor(kEditorBackground);
+    RichEdit1->setHtmlAssistance(true);
     connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));
 
     Splitter1->addWidget(Panel1);

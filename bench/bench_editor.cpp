@@ -1,12 +1,17 @@
 // Figures for the editor on large pages: loading, typing, moving the caret and
 // find-next on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
-// that is a single line and, as the worst case, a 5 MB line without spaces. Each figure is the median over repetitions; the peak
-// memory of the process is reported with each.
+// that is a single line and, as the worst case, a 5 MB line without spaces;
+// the rows ending in "/html" with the help with HTML on (colouring, marks,
+// "</" completion), and what working out the marks costs. Each figure is
+// the median over repetitions; the peak memory of the process is reported
+// with each.
 #include <editor/Editor.h>
+#include <html/PageStructure.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStringList>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -98,20 +103,28 @@ struct Loaded {
     int statusSink = 0;
 };
 
-std::map<Page, Loaded> &pages()
+// A page, and whether the editor helps with HTML on it.
+struct Setup {
+    Page page;
+    bool html;
+    friend auto operator<=>(const Setup &, const Setup &) = default;
+};
+
+std::map<Setup, Loaded> &pages()
 {
-    static std::map<Page, Loaded> loaded;
+    static std::map<Setup, Loaded> loaded;
     return loaded;
 }
 
-Loaded &loadedPage(Page page)
+Loaded &loadedPage(Setup setup)
 {
-    Loaded &loaded = pages()[page];
+    Loaded &loaded = pages()[setup];
     if (!loaded.editor) {
-        loaded.lines = pageLines(page);
+        loaded.lines = pageLines(setup.page);
         loaded.editor = std::make_unique<Editor>();
         loaded.editor->resize(900, 700);
         loaded.editor->show();
+        loaded.editor->setHtmlAssistance(setup.html);
         // What the main window's change handler reads for its status bar.
         QObject::connect(loaded.editor.get(), &Editor::changed, loaded.editor.get(),
                          [&loaded] { loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount(); });
@@ -144,9 +157,9 @@ void checkTyped(benchmark::State &state, const Editor &editor, int lengthBefore)
         state.SkipWithError("the typed characters did not arrive");
 }
 
-void load(benchmark::State &state, Page page)
+void load(benchmark::State &state, Setup setup)
 {
-    Loaded &loaded = loadedPage(page);
+    Loaded &loaded = loadedPage(setup);
     for (auto _ : state) {
         loaded.editor->loadLines(loaded.lines);
         QCoreApplication::processEvents();
@@ -155,9 +168,9 @@ void load(benchmark::State &state, Page page)
 }
 
 // Types characters at the caret and reports the cost of each.
-void typeAt(benchmark::State &state, Page page, int caret)
+void typeAt(benchmark::State &state, Setup setup, int caret)
 {
-    Loaded &loaded = loadedPage(page);
+    Loaded &loaded = loadedPage(setup);
     Editor &editor = *loaded.editor;
     editor.setSelStart(caret);
     QCoreApplication::processEvents();
@@ -169,22 +182,22 @@ void typeAt(benchmark::State &state, Page page, int caret)
     reportMemory(state);
 }
 
-void typeAtEnd(benchmark::State &state, Page page)
+void typeAtEnd(benchmark::State &state, Setup setup)
 {
-    const Editor &editor = *loadedPage(page).editor;
+    const Editor &editor = *loadedPage(setup).editor;
     // A one-line page ends with the empty line after its line break: type at
     // the end of the long line itself.
-    typeAt(state, page, editor.length() - (isOneLine(page) ? 2 : 0));
+    typeAt(state, setup, editor.length() - (isOneLine(setup.page) ? 2 : 0));
 }
 
-void typeInMiddle(benchmark::State &state, Page page)
+void typeInMiddle(benchmark::State &state, Setup setup)
 {
-    typeAt(state, page, loadedPage(page).editor->length() / 2);
+    typeAt(state, setup, loadedPage(setup).editor->length() / 2);
 }
 
-void moveCaret(benchmark::State &state, Page page)
+void moveCaret(benchmark::State &state, Setup setup)
 {
-    Loaded &loaded = loadedPage(page);
+    Loaded &loaded = loadedPage(setup);
     Editor &editor = *loaded.editor;
     const int end = editor.length();
     int step = 0;
@@ -196,9 +209,9 @@ void moveCaret(benchmark::State &state, Page page)
     reportMemory(state);
 }
 
-void findNearEnd(benchmark::State &state, Page page)
+void findNearEnd(benchmark::State &state, Setup setup)
 {
-    Loaded &loaded = loadedPage(page);
+    Loaded &loaded = loadedPage(setup);
     Editor &editor = *loaded.editor;
     for (auto _ : state) {
         editor.setSelStart(0);
@@ -208,32 +221,75 @@ void findNearEnd(benchmark::State &state, Page page)
     reportMemory(state);
 }
 
+// Working out the marks, as the editor does away from the user-interface
+// thread a moment after a change: the page's text decoded, its tags paired
+// and the unbalanced ones found.
+void balanceCheck(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const QByteArray bytes = loaded.editor->text().toUtf8();
+    for (auto _ : state) {
+        const Html::PageStructure structure(QString::fromUtf8(bytes));
+        benchmark::DoNotOptimize(structure.problems().size());
+    }
+    reportMemory(state);
+}
+
+// Typing "</" at the end of the page, completed with the innermost open
+// element: the text before the caret is read again each time.
+void completeClosingTag(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    Editor &editor = *loaded.editor;
+    editor.setSelStart(editor.length() - (isOneLine(setup.page) ? 2 : 0));
+    for (auto _ : state) {
+        QTest::keyClicks(editor.focusProxy(), u"</"_s);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        editor.undo();
+        editor.undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportMemory(state);
+}
+
 void registerAll()
 {
-    using Case = void (*)(benchmark::State &, Page);
+    using Case = void (*)(benchmark::State &, Setup);
+    enum Help { PlainOnly, PlainAndHtml, HtmlOnly };
     struct Entry {
         const char *name;
         Case run;
         int iterations[4];   // per page: 1 MB, 20 MB, 5 MB line, 5 MB line without spaces
+        Help help;
     };
     const Entry entries[] = {
-        {"load", load, {10, 2, 2, 1}},
-        {"type_at_end", typeAtEnd, {200, 200, 10, 2}},
-        {"type_in_middle", typeInMiddle, {200, 200, 10, 2}},
-        {"move_caret", moveCaret, {200, 200, 10, 5}},
-        {"find_near_end", findNearEnd, {20, 5, 5, 1}},
+        {"load", load, {10, 2, 2, 1}, PlainAndHtml},
+        {"type_at_end", typeAtEnd, {200, 200, 10, 2}, PlainAndHtml},
+        {"type_in_middle", typeInMiddle, {200, 200, 10, 2}, PlainAndHtml},
+        {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},
+        {"find_near_end", findNearEnd, {20, 5, 5, 1}, PlainOnly},
+        {"balance_check", balanceCheck, {10, 3, 3, 3}, HtmlOnly},
+        {"complete_closing_tag", completeClosingTag, {20, 5, 5, 5}, HtmlOnly},
     };
     for (const Entry &entry : entries) {
-        for (Page page : {OneMegabyte, TwentyMegabytes, LongLine, LongLineNoSpaces}) {
-            const std::string name = std::string(entry.name) + "/" + pageName(page);
-            benchmark::RegisterBenchmark(name.c_str(), entry.run, page)
-                ->Iterations(entry.iterations[page])
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true)
-                ->ComputeStatistics("min", [](const std::vector<double> &v) {
-                    return *std::min_element(v.begin(), v.end());
-                })
-                ->Unit(benchmark::kMillisecond);
+        for (const bool html : {false, true}) {
+            if ((html && entry.help == PlainOnly) || (!html && entry.help == HtmlOnly))
+                continue;
+            for (Page page : {OneMegabyte, TwentyMegabytes, LongLine, LongLineNoSpaces}) {
+                std::string name = std::string(entry.name) + "/" + pageName(page);
+                if (html && entry.help == PlainAndHtml)
+                    name += "/html";
+                benchmark::RegisterBenchmark(name.c_str(), entry.run, Setup{page, html})
+                    ->Iterations(entry.iterations[page])
+                    ->Repetitions(5)
+                    ->ReportAggregatesOnly(true)
+                    ->ComputeStatistics("min", [](const std::vector<double> &v) {
+                        return *std::min_element(v.begin(), v.end());
+                    })
+                    ->Unit(benchmark::kMillisecond);
+            }
         }
     }
 }

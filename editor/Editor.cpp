@@ -1,10 +1,12 @@
 #include <editor/Editor.h>
 
+#include "HtmlMarks.h"
 #include "ScintillaView.h"
 
 #include <core/LineBreaks.h>
 #include <core/TextCodec.h>
 #include <core/Utf8.h>
+#include <html/PageStructure.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,6 +37,20 @@ QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *o
     return nullptr;
 }
 
+// Bytes in the longest line, line break included.
+qsizetype longestLine(const QByteArray &bytes)
+{
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        longest = std::max(longest, end - start);
+        start = end;
+    }
+    return longest;
+}
+
 } // namespace
 
 Editor::Editor(QWidget *parent)
@@ -48,6 +64,13 @@ Editor::Editor(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    m_marks = new HtmlMarks(*m_view);
+    connect(m_marks, &HtmlMarks::updated, this, &Editor::marksUpdated);
+    connect(this, &Editor::changed, m_marks, &HtmlMarks::textChanged);
+    connect(m_view, &QsciScintillaBase::SCN_CHARADDED, this, [this](int added) {
+        if (added == '/' && htmlAssistance())
+            completeClosingTag();
+    });
 }
 
 Editor::~Editor() = default;
@@ -89,6 +112,8 @@ void Editor::loadText(const QString &crLfText)
     const QByteArray bytes = crLfText.toUtf8();
     m_view->batched([&] {
         m_view->send(Sci::SCI_DELETERANGE, 0, m_view->send(Sci::SCI_GETLENGTH));
+        // Chosen while the page is empty, so nothing is styled twice.
+        m_view->chooseColouring(longestLine(bytes));
         m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
         m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
@@ -274,7 +299,7 @@ bool Editor::wordWrap() const
 void Editor::setBackgroundColor(const QColor &color)
 {
     m_view->setPaper(color);
-    m_view->copyStyleToUnitStyles();
+    m_view->refreshStyles();
 }
 
 QColor Editor::backgroundColor() const
@@ -285,7 +310,7 @@ QColor Editor::backgroundColor() const
 void Editor::setTextColor(const QColor &color)
 {
     m_view->setColor(color);
-    m_view->copyStyleToUnitStyles();
+    m_view->refreshStyles();
 }
 
 QColor Editor::textColor() const
@@ -300,7 +325,7 @@ void Editor::setTextFont(const QFont &font)
     m_view->setFont(font);
     m_view->setPaper(paper);
     m_view->setColor(color);
-    m_view->copyStyleToUnitStyles();
+    m_view->refreshStyles();
 }
 
 QFont Editor::textFont() const
@@ -358,4 +383,62 @@ void Editor::releaseKeys(const QList<QKeySequence> &keys)
 void Editor::setDragFilter(DragFilter filter)
 {
     m_dragFilter = std::move(filter);
+}
+
+void Editor::setHtmlAssistance(bool on)
+{
+    m_view->setColouringWanted(on);
+    m_marks->setActive(on);
+}
+
+bool Editor::htmlAssistance() const
+{
+    return m_view->colouringWanted();
+}
+
+bool Editor::isColoured() const
+{
+    return m_view->colouring.isActive();
+}
+
+QList<Editor::Mark> Editor::inOffsets(const auto &drawn) const
+{
+    QList<Mark> marks;
+    for (const HtmlMarks::Drawn &mark : drawn) {
+        const int start = m_view->offsetAt(mark.start);
+        marks.append(Mark{start, m_view->offsetAt(mark.end) - start, mark.reason});
+    }
+    return marks;
+}
+
+QList<Editor::Mark> Editor::balanceMarks() const
+{
+    return inOffsets(m_marks->balanceMarks());
+}
+
+QList<Editor::Mark> Editor::matchMarks() const
+{
+    return inOffsets(m_marks->matchMarks());
+}
+
+// Just typed "</": the name of the element it closes and ">" follow, the
+// caret after them, in an undo step of their own.
+void Editor::completeClosingTag()
+{
+    const long caret = m_view->send(Sci::SCI_GETCURRENTPOS);
+    if (caret < 2 || m_view->send(Sci::SCI_GETSELECTIONEMPTY) == 0)
+        return;
+    // The text before the caret, and the character after it.
+    const long length = m_view->send(Sci::SCI_GETLENGTH);
+    const long end = std::min(length, caret + 1);
+    const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETRANGEPOINTER, 0, end));
+    const QString before = QString::fromUtf8(bytes, caret);
+    const QString page = before + QString::fromUtf8(bytes + caret, end - caret);
+    const QByteArray completion = Html::closingTagCompletion(page, static_cast<int>(before.size())).toUtf8();
+    if (completion.isEmpty())
+        return;
+    m_view->send(Sci::SCI_BEGINUNDOACTION);
+    m_view->send(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(caret), completion.constData());
+    m_view->send(Sci::SCI_GOTOPOS, caret + completion.size());
+    m_view->send(Sci::SCI_ENDUNDOACTION);
 }

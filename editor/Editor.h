@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class HtmlMarks;
 class ScintillaView;
 class QPagedPaintDevice;
 class QMimeData;
@@ -99,6 +100,27 @@ public:
     // Keys the engine must leave to the menus (their shortcuts).
     void releaseKeys(const QList<QKeySequence> &keys);
 
+    // Help with HTML, off until turned on: the page coloured by class, the
+    // tag or bracket matching the one at the caret marked, tags that do not
+    // balance underlined (with the reason as a tool tip), and "</" completed
+    // with the name of the innermost open element and ">". The marks follow a
+    // moment after a change. A page with a line of 20,000 bytes or more is
+    // shown uncoloured; the marks still follow.
+    void setHtmlAssistance(bool on);
+    bool htmlAssistance() const;
+    // Whether the page is shown coloured just now.
+    bool isColoured() const;
+
+    // A marked stretch of the text; balance marks carry their reason.
+    struct Mark {
+        int start = 0;
+        int length = 0;
+        QString reason;
+        friend bool operator==(const Mark &, const Mark &) = default;
+    };
+    QList<Mark> balanceMarks() const;
+    QList<Mark> matchMarks() const;
+
     // Drags offered to the editor: accepted when the predicate says so; a
     // drop then goes to dropped() instead of into the text.
     using DragFilter = std::function<bool(const QMimeData *, QObject *source)>;
@@ -107,14 +129,19 @@ public:
 Q_SIGNALS:
     void changed();
     void dropped(QObject *source);
+    // The marks were worked out again.
+    void marksUpdated();
 
 private:
     friend class ScintillaView;
     void noteChange();
     void loadText(const QString &crLfText);
     int findFrom(int startOffset, const QString &what) const;
+    void completeClosingTag();
+    QList<Mark> inOffsets(const auto &drawn) const;
 
     ScintillaView *m_view = nullptr;
+    HtmlMarks *m_marks = nullptr;
     bool m_modified = false;
     DragFilter m_dragFilter;
 };

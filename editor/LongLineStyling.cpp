@@ -45,6 +45,12 @@ constexpr long windowGrowth = 65536;
 // for its font, colours and enabled state when no lexer is set.
 void ScintillaView::copyStyleToUnitStyles()
 {
+    for (int style = LongLineUnits::firstStyle; style < LongLineUnits::firstStyle + LongLineUnits::styleCount; ++style)
+        copyStyle(0, style);
+}
+
+void ScintillaView::copyStyle(int from, int to)
+{
     static const std::pair<unsigned, unsigned> attributes[] = {
         {SCI_STYLEGETFORE, SCI_STYLESETFORE},
         {SCI_STYLEGETBACK, SCI_STYLESETBACK},
@@ -59,29 +65,37 @@ void ScintillaView::copyStyleToUnitStyles()
         {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
         {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT},
     };
-    char font[256] = {};
-    if (send(SCI_STYLEGETFONT, 0) < static_cast<long>(sizeof font))
-        SendScintilla(SCI_STYLEGETFONT, 0ul, static_cast<void *>(font));
-    for (int style = LongLineUnits::firstStyle; style < LongLineUnits::firstStyle + LongLineUnits::styleCount; ++style) {
-        // Each change clears the engine's measurements: set only what differs.
-        for (const auto &[get, set] : attributes) {
-            const long value = send(get, 0);
-            if (send(get, static_cast<unsigned long>(style)) != value)
-                send(set, static_cast<unsigned long>(style), value);
-        }
-        char current[256] = {};
-        if (send(SCI_STYLEGETFONT, static_cast<unsigned long>(style)) < static_cast<long>(sizeof current))
-            SendScintilla(SCI_STYLEGETFONT, static_cast<unsigned long>(style), static_cast<void *>(current));
-        if (qstrcmp(font, current) != 0)
-            send(SCI_STYLESETFONT, static_cast<unsigned long>(style), font);
+    const auto source = static_cast<unsigned long>(from);
+    const auto target = static_cast<unsigned long>(to);
+    // Each change clears the engine's measurements: set only what differs.
+    for (const auto &[get, set] : attributes) {
+        const long value = send(get, source);
+        if (send(get, target) != value)
+            send(set, target, value);
     }
+    char font[256] = {};
+    char current[256] = {};
+    if (send(SCI_STYLEGETFONT, source) < static_cast<long>(sizeof font))
+        SendScintilla(SCI_STYLEGETFONT, source, static_cast<void *>(font));
+    if (send(SCI_STYLEGETFONT, target) < static_cast<long>(sizeof current))
+        SendScintilla(SCI_STYLEGETFONT, target, static_cast<void *>(current));
+    if (qstrcmp(font, current) != 0)
+        send(SCI_STYLESETFONT, target, font);
+}
+
+void ScintillaView::refreshStyles()
+{
+    if (colouring.isActive())
+        colouring.refreshLook();
+    else
+        copyStyleToUnitStyles();
 }
 
 void ScintillaView::changeEvent(QEvent *e)
 {
     QsciScintilla::changeEvent(e);
     if (e->type() == QEvent::EnabledChange)
-        copyStyleToUnitStyles();
+        refreshStyles();
 }
 
 // Lines joined to a line styled in units keep its styles.
@@ -112,7 +126,7 @@ void ScintillaView::styleNeeded(long target)
     const long endStyled = send(SCI_GETENDSTYLED);
     const long changedTo = std::min(m_changedTo, total);
     m_changedTo = -1;
-    if (lexer())
+    if (colouring.isActive())
         return;
     const bool units = wrapMode() == WrapNone;
     const bool restyleChanges = changedTo - endStyled > longLine;

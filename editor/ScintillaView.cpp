@@ -97,6 +97,17 @@ void ScintillaView::noteModification(int type, long position, long length)
         m_changedTo = std::max(m_changedTo, position);
         keepUnitStylesOfJoinedLines(position, length);
     }
+    // Where the batch changed the text, as the changed stretch moves.
+    if (m_batchFrom < 0) {
+        m_batchFrom = position;
+        m_batchTo = position;
+    }
+    m_batchFrom = std::min(m_batchFrom, position);
+    if (type & SC_MOD_BEFOREINSERT)
+        m_batchTo = (m_batchTo >= position ? m_batchTo + length : m_batchTo);
+    else if (m_batchTo > position)
+        m_batchTo = std::max(position, m_batchTo - length);
+    m_batchTo = std::max(m_batchTo, (type & SC_MOD_BEFOREINSERT) ? position + length : position);
     m_changedInBatch = true;
     // A change outside any batch (the engine acting on a timer, say) is
     // reported once the engine has made it, not before.
@@ -114,7 +125,45 @@ void ScintillaView::flush()
     if (m_batchDepth != 0 || !m_changedInBatch)
         return;
     m_changedInBatch = false;
+    giveUpColouringForLongLines();
+    m_batchFrom = m_batchTo = -1;
     m_owner->noteChange();
+}
+
+void ScintillaView::setColouringWanted(bool on)
+{
+    m_colouringWanted = on;
+    if (!on) {
+        colouring.setActive(false);
+        return;
+    }
+    long longest = 0;
+    const long lines = send(SCI_GETLINECOUNT);
+    for (long line = 0; line < lines && longest < colouredLineLimit; ++line)
+        longest = std::max(longest, send(SCI_LINELENGTH, line));
+    chooseColouring(longest);
+}
+
+void ScintillaView::chooseColouring(qsizetype longestLine)
+{
+    colouring.setActive(m_colouringWanted && longestLine < colouredLineLimit);
+}
+
+// An edit that makes a line too long for the lexer hands the page over to
+// the long-line styling; the next page loaded is coloured again.
+void ScintillaView::giveUpColouringForLongLines()
+{
+    if (!colouring.isActive() || m_batchFrom < 0)
+        return;
+    const long total = send(SCI_GETLENGTH);
+    const long first = send(SCI_LINEFROMPOSITION, std::min(m_batchFrom, total));
+    const long last = send(SCI_LINEFROMPOSITION, std::min(m_batchTo, total));
+    for (long line = first; line <= last; ++line) {
+        if (send(SCI_LINELENGTH, line) >= colouredLineLimit) {
+            colouring.setActive(false);
+            return;
+        }
+    }
 }
 
 bool ScintillaView::lineIsAscii(long line, long lineStart, long lineIndex) const

@@ -3,6 +3,8 @@
 // The engine view inside an Editor, shared by the files of the editor layer
 // only: nothing outside editor/ sees QScintilla.
 
+#include "HtmlColouring.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -69,7 +71,22 @@ public:
     }
 
     QSet<int> releasedKeys;
+    HtmlColouring colouring{*this};
 
+    // HTML colouring on or off. While on, a page with a line of
+    // colouredLineLimit bytes or more is shown plain, in the long-line
+    // styling: the lexer's long runs of one style would be measured again
+    // on every keystroke.
+    void setColouringWanted(bool on);
+    bool colouringWanted() const { return m_colouringWanted; }
+    // For a page about to be loaded whose longest line has this many bytes.
+    void chooseColouring(qsizetype longestLine);
+    static constexpr long colouredLineLimit = 20000;
+
+    // After the font or a colour of the plain style changed: every style
+    // takes them again.
+    void refreshStyles();
+    void copyStyle(int from, int to);
     void copyStyleToUnitStyles();
     // Off before word wrap is turned on, on after it is turned off.
     void setUnitStyling(bool on);
@@ -94,6 +111,7 @@ protected:
 private:
     void noteModification(int type, long position, long length);
     void flush();
+    void giveUpColouringForLongLines();
     // Long-line styling (LongLineStyling.cpp).
     void styleNeeded(long target);
     void keepUnitStylesOfJoinedLines(long position, long length);
@@ -108,4 +126,8 @@ private:
     bool m_flushQueued = false;
     // The end of the text changed since the last styling, or -1.
     long m_changedTo = -1;
+    // What the current batch changed, or -1.
+    long m_batchFrom = -1;
+    long m_batchTo = -1;
+    bool m_colouringWanted = false;
 };

@@ -6,9 +6,48 @@
 
 namespace StylingProbe {
 
+namespace {
+
+QsciScintillaBase *viewOf(Editor &editor)
+{
+    return qobject_cast<QsciScintillaBase *>(editor.focusProxy());
+}
+
+QColor colourOf(long value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+} // namespace
+
+QColor foreground(Editor &editor, int style)
+{
+    return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
+}
+
+QColor background(Editor &editor, int style)
+{
+    return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+}
+
+void restMouseAt(Editor &editor, int offset)
+{
+    auto *view = static_cast<ScintillaView *>(viewOf(editor));
+    const long position = view->positionAt(offset);
+    const int x = static_cast<int>(view->send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
+    const int y = static_cast<int>(view->send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+    Q_EMIT view->SCN_DWELLSTART(static_cast<int>(position), x, y);
+}
+
+void moveMouseOn(Editor &editor)
+{
+    Q_EMIT viewOf(editor)->SCN_DWELLEND(0, 0, 0);
+}
+
 QByteArray byteStyles(Editor &editor)
 {
-    auto *view = qobject_cast<QsciScintillaBase *>(editor.focusProxy());
+    auto *view = viewOf(editor);
     view->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
     const long length = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     QByteArray styles;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 
 class Editor;
 
@@ -11,5 +12,14 @@ namespace StylingProbe {
 // The style of every byte of the editor's UTF-8 text, once the engine has
 // styled it all.
 QByteArray byteStyles(Editor &editor);
+
+// The colours a style shows its text in.
+QColor foreground(Editor &editor, int style);
+QColor background(Editor &editor, int style);
+
+// The engine's report that the mouse rests on the character at offset
+// (dwell), and that it moved on.
+void restMouseAt(Editor &editor, int offset);
+void moveMouseOn(Editor &editor);
 
 } // namespace StylingProbe

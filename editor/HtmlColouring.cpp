@@ -1,0 +1,178 @@
+#include "HtmlColouring.h"
+
+#include "ScintillaView.h"
+
+#define signals Q_SIGNALS
+#define slots Q_SLOTS
+#include <Qsci/qscilexerhtml.h>
+#undef slots
+#undef signals
+
+#include <cmath>
+
+namespace {
+
+using Html = QsciLexerHTML;
+
+enum class Kind { Plain, Tag, Attribute, Value, Comment, Entity, Keyword, Number, Declaration };
+
+struct Look {
+    QColor wanted;   // on white
+    bool bold = false;
+    bool italic = false;
+};
+
+Look lookOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Plain: return {};
+    case Kind::Tag: return {QColor(0x00, 0x00, 0xC0)};
+    case Kind::Attribute: return {QColor(0xB0, 0x00, 0x00)};
+    case Kind::Value: return {QColor(0x80, 0x00, 0xA0)};
+    case Kind::Comment: return {QColor(0x00, 0x70, 0x00), false, true};
+    case Kind::Entity: return {QColor(0xA0, 0x40, 0x00)};
+    case Kind::Keyword: return {QColor(0x10, 0x40, 0xA0), true};
+    case Kind::Number: return {QColor(0xB0, 0x50, 0x00)};
+    case Kind::Declaration: return {QColor(0x00, 0x70, 0x70)};
+    }
+    return {};
+}
+
+Kind kindOf(int style)
+{
+    switch (style) {
+    case Html::Tag: case Html::UnknownTag: case Html::OtherInTag: case Html::XMLTagEnd:
+    case Html::XMLStart: case Html::XMLEnd: case Html::Script: case Html::ASPAtStart:
+    case Html::ASPStart: case Html::PHPStart: case Html::JavaScriptStart: case Html::ASPJavaScriptStart:
+    case Html::VBScriptStart: case Html::ASPVBScriptStart: case Html::PythonStart: case Html::ASPPythonStart:
+        return Kind::Tag;
+    case Html::Attribute: case Html::UnknownAttribute: case Html::SGMLParameter:
+        return Kind::Attribute;
+    case Html::HTMLDoubleQuotedString: case Html::HTMLSingleQuotedString: case Html::HTMLValue:
+    case Html::SGMLDoubleQuotedString: case Html::SGMLSingleQuotedString:
+    case Html::JavaScriptDoubleQuotedString: case Html::JavaScriptSingleQuotedString:
+    case Html::JavaScriptUnclosedString: case Html::JavaScriptRegex:
+    case Html::ASPJavaScriptDoubleQuotedString: case Html::ASPJavaScriptSingleQuotedString:
+    case Html::ASPJavaScriptUnclosedString: case Html::ASPJavaScriptRegex:
+    case Html::VBScriptString: case Html::VBScriptUnclosedString:
+    case Html::ASPVBScriptString: case Html::ASPVBScriptUnclosedString:
+    case Html::PythonDoubleQuotedString: case Html::PythonSingleQuotedString:
+    case Html::PythonTripleSingleQuotedString: case Html::PythonTripleDoubleQuotedString:
+    case Html::ASPPythonDoubleQuotedString: case Html::ASPPythonSingleQuotedString:
+    case Html::ASPPythonTripleSingleQuotedString: case Html::ASPPythonTripleDoubleQuotedString:
+    case Html::PHPDoubleQuotedString: case Html::PHPSingleQuotedString: case Html::PHPDoubleQuotedVariable:
+        return Kind::Value;
+    case Html::HTMLComment: case Html::ASPXCComment: case Html::SGMLComment: case Html::SGMLParameterComment:
+    case Html::JavaScriptComment: case Html::JavaScriptCommentLine: case Html::JavaScriptCommentDoc:
+    case Html::ASPJavaScriptComment: case Html::ASPJavaScriptCommentLine: case Html::ASPJavaScriptCommentDoc:
+    case Html::VBScriptComment: case Html::ASPVBScriptComment: case Html::PythonComment:
+    case Html::ASPPythonComment: case Html::PHPComment: case Html::PHPCommentLine:
+        return Kind::Comment;
+    case Html::Entity: case Html::SGMLEntity: case Html::SGMLSpecial:
+        return Kind::Entity;
+    case Html::JavaScriptKeyword: case Html::ASPJavaScriptKeyword: case Html::VBScriptKeyword:
+    case Html::ASPVBScriptKeyword: case Html::PythonKeyword: case Html::ASPPythonKeyword:
+    case Html::PythonClassName: case Html::PythonFunctionMethodName: case Html::ASPPythonClassName:
+    case Html::ASPPythonFunctionMethodName: case Html::PHPKeyword: case Html::PHPVariable:
+        return Kind::Keyword;
+    case Html::HTMLNumber: case Html::JavaScriptNumber: case Html::ASPJavaScriptNumber:
+    case Html::VBScriptNumber: case Html::ASPVBScriptNumber: case Html::PythonNumber:
+    case Html::ASPPythonNumber: case Html::PHPNumber:
+        return Kind::Number;
+    case Html::SGMLDefault: case Html::SGMLCommand: case Html::CDATA: case Html::SGMLError:
+        return Kind::Declaration;
+    default:
+        return Kind::Plain;
+    }
+}
+
+// The styles the HTML lexer uses, all below the engine's predefined ones.
+constexpr int lexerStyles = 128;
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor &color)
+{
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+QColor mixed(const QColor &from, const QColor &to, double amount)
+{
+    const auto mix = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
+} // namespace
+
+double HtmlColouring::contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor HtmlColouring::legible(const QColor &wanted, const QColor &background)
+{
+    // A little above 4.5, so that no rounding anywhere brings it below.
+    constexpr double enough = 4.55;
+    if (contrastRatio(wanted, background) >= enough)
+        return wanted;
+    // Towards black and towards white, the first step that is legible; the
+    // nearer of the two wins. One of them always gets there: black or white
+    // has a ratio of at least 4.58 with any background.
+    constexpr int steps = 256;
+    for (int step = 1; step <= steps; ++step) {
+        const double amount = static_cast<double>(step) / steps;
+        for (const QColor &end : {QColor(Qt::black), QColor(Qt::white)}) {
+            const QColor candidate = mixed(wanted, end, amount);
+            if (contrastRatio(candidate, background) >= enough)
+                return candidate;
+        }
+    }
+    return luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void HtmlColouring::setActive(bool on)
+{
+    if (on == m_active)
+        return;
+    m_active = on;
+    if (on) {
+        const QsciLexerHTML lexer;
+        m_view.send(QsciScintillaBase::SCI_SETLEXERLANGUAGE, 0, lexer.lexer());
+        // The engine's keyword sets 0 to 8 are the lexer's sets 1 to 9.
+        for (int set = 0; set < 9; ++set) {
+            const char *words = lexer.keywords(set + 1);
+            m_view.send(QsciScintillaBase::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+        }
+        // Folding is not shown: no fold levels to work out.
+        m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
+    } else {
+        m_view.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
+    }
+    // Styled again as the engine shows the text.
+    m_view.send(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+    m_view.refreshStyles();
+}
+
+void HtmlColouring::refreshLook()
+{
+    if (!m_active)
+        return;
+    const QColor background = m_view.paper();
+    const QColor text = m_view.color();
+    for (int style = 1; style < lexerStyles; ++style) {
+        const Look look = lookOf(kindOf(style));
+        const QColor fore = look.wanted.isValid() ? legible(look.wanted, background) : text;
+        m_view.copyStyle(0, style);
+        m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
+        if (look.bold)
+            m_view.send(QsciScintillaBase::SCI_STYLESETBOLD, static_cast<unsigned long>(style), 1);
+        if (look.italic)
+            m_view.send(QsciScintillaBase::SCI_STYLESETITALIC, static_cast<unsigned long>(style), 1);
+    }
+}

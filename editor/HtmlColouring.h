@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+
+class ScintillaView;
+
+// Colours a page through the engine's HTML lexer (with the JavaScript inside
+// script elements): plain text in the editor's text colour, every other class
+// in a colour of its own, made dark or light enough to keep a contrast ratio
+// of at least 4.5 to 1 with the editor's background. Colouring touches only
+// the styles, never the text.
+class HtmlColouring {
+public:
+    explicit HtmlColouring(ScintillaView &view) : m_view(view) {}
+
+    // The lexer on or off; off, every byte is plain again.
+    void setActive(bool on);
+    bool isActive() const { return m_active; }
+    // Takes the background, text colour and font of the plain style into
+    // every class again.
+    void refreshLook();
+
+    // The colour a class wanted in shows in on this background: itself when
+    // legible, otherwise the nearest colour towards black or white that is.
+    static QColor legible(const QColor &wanted, const QColor &background);
+    // WCAG 2 contrast ratio, from 1 to 21.
+    static double contrastRatio(const QColor &a, const QColor &b);
+
+private:
+    ScintillaView &m_view;
+    bool m_active = false;
+};

@@ -1,0 +1,190 @@
+#include "HtmlMarks.h"
+
+#include "HtmlColouring.h"
+#include "ScintillaView.h"
+
+#include <QToolTip>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+constexpr int matchIndicator = Sci::INDIC_CONTAINER;
+constexpr int balanceIndicator = Sci::INDIC_CONTAINER + 1;
+// Long enough that typing never waits for it.
+constexpr int pauseMs = 300;
+
+} // namespace
+
+HtmlMarks::HtmlMarks(ScintillaView &view)
+    : QObject(&view)
+    , m_view(view)
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(pauseMs);
+    m_worker.setMaxThreadCount(1);
+    connect(&m_pause, &QTimer::timeout, this, &HtmlMarks::start);
+
+    m_view.send(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_STRAIGHTBOX);
+    m_view.send(Sci::SCI_INDICSETALPHA, matchIndicator, 50);
+    m_view.send(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 160);
+    m_view.send(Sci::SCI_INDICSETUNDER, matchIndicator, 1);
+    m_view.send(Sci::SCI_INDICSETSTYLE, balanceIndicator, Sci::INDIC_SQUIGGLE);
+    m_view.send(Sci::SCI_SETMOUSEDWELLTIME, 400);
+    connect(&m_view, &Sci::SCN_DWELLSTART, this, [this](int position, int x, int y) { showReason(position, x, y); });
+    connect(&m_view, &Sci::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
+    connect(&m_view, &Sci::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & Sci::SC_UPDATE_SELECTION)
+            caretMoved();
+    });
+}
+
+// A job still running holds a pointer to this object.
+HtmlMarks::~HtmlMarks()
+{
+    m_worker.clear();
+    m_worker.waitForDone();
+}
+
+void HtmlMarks::setActive(bool on)
+{
+    m_active = on;
+    ++m_generation;
+    m_structure.reset();
+    if (on) {
+        refreshColours();
+        m_pause.start();
+        return;
+    }
+    m_pause.stop();
+    for (const int indicator : {matchIndicator, balanceIndicator}) {
+        m_view.send(Sci::SCI_SETINDICATORCURRENT, indicator);
+        m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    }
+    m_reasons.clear();
+}
+
+// The marks in colours legible on the current background.
+void HtmlMarks::refreshColours()
+{
+    const QColor background = m_view.paper();
+    m_view.SendScintilla(Sci::SCI_INDICSETFORE, matchIndicator,
+                         HtmlColouring::legible(QColor(0x00, 0x60, 0xFF), background));
+    m_view.SendScintilla(Sci::SCI_INDICSETFORE, balanceIndicator,
+                         HtmlColouring::legible(QColor(0xE0, 0x00, 0x00), background));
+}
+
+void HtmlMarks::textChanged()
+{
+    if (!m_active)
+        return;
+    ++m_generation;
+    m_structure.reset();
+    // The match is worked out again with the rest.
+    m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    m_pause.start();
+}
+
+void HtmlMarks::caretMoved()
+{
+    if (!m_active)
+        return;
+    if (m_structure)
+        drawMatch();
+    else
+        m_pause.start();
+}
+
+void HtmlMarks::start()
+{
+    const long length = m_view.send(Sci::SCI_GETLENGTH);
+    const auto *bytes = reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER));
+    QByteArray copy(bytes, length);
+    const quint64 generation = m_generation;
+    m_worker.start([this, generation, copy = std::move(copy)] {
+        auto structure = std::make_shared<const Html::PageStructure>(QString::fromUtf8(copy));
+        QMetaObject::invokeMethod(this, [this, generation, structure = std::move(structure)]() mutable {
+            take(generation, std::move(structure));
+        }, Qt::QueuedConnection);
+    });
+}
+
+void HtmlMarks::take(quint64 generation, std::shared_ptr<const Html::PageStructure> structure)
+{
+    if (!m_active || generation != m_generation)
+        return;
+    m_structure = std::move(structure);
+    refreshColours();
+    m_view.send(Sci::SCI_SETINDICATORCURRENT, balanceIndicator);
+    m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    m_reasons.clear();
+    for (const Html::Problem &problem : m_structure->problems()) {
+        m_reasons.append(problem.reason);
+        // The reason is found again from the value the stretch carries.
+        m_view.send(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(m_reasons.size()));
+        const long start = m_view.positionAt(problem.range.start);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                    m_view.positionAt(problem.range.end()) - start);
+    }
+    drawMatch();
+    Q_EMIT updated();
+}
+
+void HtmlMarks::drawMatch()
+{
+    m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
+    m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    if (m_view.send(Sci::SCI_GETSELECTIONEMPTY) == 0)
+        return;
+    const int caret = m_view.offsetAt(m_view.send(Sci::SCI_GETCURRENTPOS));
+    const std::optional<Html::Match> match = m_structure->matchAt(caret);
+    if (!match)
+        return;
+    m_view.send(Sci::SCI_SETINDICATORVALUE, 1);
+    for (const Html::Range &range : {match->here, match->partner}) {
+        const long start = m_view.positionAt(range.start);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                    m_view.positionAt(range.end()) - start);
+    }
+}
+
+void HtmlMarks::showReason(long position, int x, int y)
+{
+    if (position < 0)
+        return;
+    const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, balanceIndicator, position);
+    if (value <= 0 || value > m_reasons.size())
+        return;
+    QToolTip::showText(m_view.viewport()->mapToGlobal(QPoint(x, y)), m_reasons[value - 1], m_view.viewport());
+}
+
+QList<HtmlMarks::Drawn> HtmlMarks::drawn(int indicator) const
+{
+    QList<Drawn> marks;
+    const long length = m_view.send(Sci::SCI_GETLENGTH);
+    long pos = 0;
+    while (pos < length) {
+        const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator), pos);
+        const long end = m_view.send(Sci::SCI_INDICATOREND, static_cast<unsigned long>(indicator), pos);
+        if (end <= pos)
+            break;
+        if (value > 0) {
+            const QString reason = indicator == balanceIndicator && value <= m_reasons.size() ? m_reasons[value - 1]
+                                                                                              : QString();
+            marks.append(Drawn{pos, end, reason});
+        }
+        pos = end;
+    }
+    return marks;
+}
+
+QList<HtmlMarks::Drawn> HtmlMarks::balanceMarks() const
+{
+    return drawn(balanceIndicator);
+}
+
+QList<HtmlMarks::Drawn> HtmlMarks::matchMarks() const
+{
+    return drawn(matchIndicator);
+}

@@ -1,0 +1,371 @@
+// The editor's help with HTML: colours legible on every background the
+// preferences offer, text left as it is, the marks of matching and
+// unbalanced tags, and the completion of "</".
+#include <editor/Editor.h>
+#include <editor/StylingProbe.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+#include <cmath>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor &color)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A page with every class the colouring knows: doctype, tags, attribute
+// names and values in both quotes, a number, an entity, a comment, CDATA,
+// and a script and a style with their keywords, strings, numbers and
+// comments.
+const QString everyClass = uR"(<!DOCTYPE html>
+<html lang="en">
+<head><title>Every class</title>
+<style type="text/css">
+body { color: #000; margin: 0 }
+</style>
+<script>
+// a line comment
+/* a block comment */
+var total = 42; if (total > 1) { alert('one' + "two"); }
+</script>
+</head>
+<body bgcolor=White text='Black'>
+<p align=center width=100>Fish &amp; chips &copy; 2024</p>
+<!-- a comment -->
+<mystery data-x="1">unknown tag</mystery>
+</body>
+</html>
+)"_s;
+
+const std::pair<const char *, QColor> dropDownColours[] = {
+    {"Black", QColor(0x00, 0x00, 0x00)}, {"Maroon", QColor(0x80, 0x00, 0x00)},
+    {"Green", QColor(0x00, 0x80, 0x00)}, {"Olive", QColor(0x80, 0x80, 0x00)},
+    {"Navy", QColor(0x00, 0x00, 0x80)}, {"Purple", QColor(0x80, 0x00, 0x80)},
+    {"Teal", QColor(0x00, 0x80, 0x80)}, {"Gray", QColor(0x80, 0x80, 0x80)},
+    {"Silver", QColor(0xC0, 0xC0, 0xC0)}, {"Red", QColor(0xFF, 0x00, 0x00)},
+    {"Lime", QColor(0x00, 0xFF, 0x00)}, {"Yellow", QColor(0xFF, 0xFF, 0x00)},
+    {"Blue", QColor(0x00, 0x00, 0xFF)}, {"Fuchsia", QColor(0xFF, 0x00, 0xFF)},
+    {"Aqua", QColor(0x00, 0xFF, 0xFF)}, {"White", QColor(0xFF, 0xFF, 0xFF)},
+};
+
+// Every style the page's bytes show in, once the engine has styled them.
+std::set<int> stylesShown(Editor &editor)
+{
+    std::set<int> styles;
+    for (const char style : StylingProbe::byteStyles(editor))
+        styles.insert(static_cast<unsigned char>(style));
+    return styles;
+}
+
+// A shown editor helping with HTML on page, once its marks are worked out.
+QString showWithMarks(Editor &editor, const QString &page)
+{
+    editor.resize(400, 200);
+    editor.show();
+    editor.setHtmlAssistance(true);
+    editor.setText(page);
+    QSignalSpy updated(&editor, &Editor::marksUpdated);
+    return updated.wait(10000) ? QString() : u"the marks were never worked out"_s;
+}
+
+QString waitForMarks(Editor &editor)
+{
+    QSignalSpy updated(&editor, &Editor::marksUpdated);
+    return updated.wait(10000) ? QString() : u"the marks were never worked out"_s;
+}
+
+QString shown(const Editor &editor, const QList<Editor::Mark> &marks)
+{
+    const QString text = editor.text();
+    QStringList parts;
+    for (const Editor::Mark &mark : marks) {
+        QString part = text.mid(mark.start, mark.length) + u'@' + QString::number(mark.start);
+        if (!mark.reason.isEmpty())
+            part += u' ' + mark.reason;
+        parts.append(part);
+    }
+    return parts.join(u" | "_s);
+}
+
+} // namespace
+
+class TestHtmlAssistance : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void legibleOnEveryBackground_data();
+    void legibleOnEveryBackground();
+    void coloursFollowTheBackground();
+    void textUntouched();
+    void longLinesShownPlain();
+    void marks_data();
+    void marks();
+    void matchFollowsTheCaret();
+    void reasonAsToolTip();
+    void closingTagCompletion_data();
+    void closingTagCompletion();
+    void completionUndoneInOneStep();
+    void nothingWhenOff();
+};
+
+void TestHtmlAssistance::legibleOnEveryBackground_data()
+{
+    QTest::addColumn<QColor>("background");
+    for (const auto &[name, colour] : dropDownColours)
+        QTest::newRow(name) << colour;
+}
+
+void TestHtmlAssistance::legibleOnEveryBackground()
+{
+    QFETCH(QColor, background);
+
+    Editor editor;
+    const QColor text = luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    editor.setBackgroundColor(background);
+    editor.setTextColor(text);
+    editor.setHtmlAssistance(true);
+    editor.setText(everyClass);
+    QVERIFY(editor.isColoured());
+
+    const std::set<int> styles = stylesShown(editor);
+    // Tags, attributes, values, comments, entities, script and style parts.
+    QVERIFY2(styles.size() >= 12, qPrintable(u"only %1 styles shown"_s.arg(styles.size())));
+    QCOMPARE(StylingProbe::foreground(editor, 0), text);
+    std::set<QRgb> colours;
+    for (const int style : styles) {
+        const QColor fore = StylingProbe::foreground(editor, style);
+        QCOMPARE(StylingProbe::background(editor, style), background);
+        colours.insert(fore.rgb());
+        if (fore == text)
+            continue;
+        QVERIFY2(contrast(fore, background) >= 4.5,
+                 qPrintable(u"style %1 in %2: contrast %3"_s.arg(style).arg(fore.name()).arg(contrast(fore, background))));
+    }
+    // The classes show in colours of their own.
+    QVERIFY2(colours.size() >= 5, qPrintable(u"only %1 colours"_s.arg(colours.size())));
+}
+
+// The preferences change the background of a coloured page: the classes
+// take colours legible on the new one.
+void TestHtmlAssistance::coloursFollowTheBackground()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(everyClass);
+    editor.setBackgroundColor(Qt::white);
+    editor.setTextColor(Qt::black);
+    const std::set<int> styles = stylesShown(editor);
+    const QColor navy(0x00, 0x00, 0x80);
+    editor.setBackgroundColor(navy);
+    editor.setTextColor(Qt::white);
+    bool changed = false;
+    for (const int style : styles) {
+        const QColor fore = StylingProbe::foreground(editor, style);
+        QCOMPARE(StylingProbe::background(editor, style), navy);
+        QVERIFY2(contrast(fore, navy) >= 4.5, qPrintable(u"style %1 in %2"_s.arg(style).arg(fore.name())));
+        changed = changed || contrast(fore, Qt::white) < 4.5;
+    }
+    QVERIFY(changed);
+    QCOMPARE(StylingProbe::foreground(editor, 0), QColor(Qt::white));
+}
+
+// Colouring changes styles only: the text, the colour and font printing
+// takes, and the change notifications are those of the plain editor.
+void TestHtmlAssistance::textUntouched()
+{
+    Editor editor;
+    QSignalSpy changed(&editor, &Editor::changed);
+    editor.setTextColor(Qt::red);
+    editor.setText(everyClass);
+    const QString plain = editor.text();
+    const QStringList lines = editor.lines();
+    const QFont font = editor.textFont();
+    editor.setHtmlAssistance(true);
+    StylingProbe::byteStyles(editor);
+    QCOMPARE(editor.text(), plain);
+    QCOMPARE(editor.lines(), lines);
+    QCOMPARE(editor.textColor(), QColor(Qt::red));
+    QCOMPARE(editor.textFont(), font);
+    QCOMPARE(editor.isModified(), true);
+    QCOMPARE(changed.size(), 1);
+    editor.setHtmlAssistance(false);
+    QCOMPARE(editor.text(), plain);
+    QCOMPARE(stylesShown(editor).size() <= 4, true);
+}
+
+// A line the lexer would style in long runs makes the page plain, whether
+// it was loaded or typed; the next page is coloured again.
+void TestHtmlAssistance::longLinesShownPlain()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    const QString longLine = u"<IMG SRC=\"data:image/png;base64,"_s + QString(30000, u'Q') + u"\">"_s;
+    editor.setText(longLine);
+    QVERIFY(!editor.isColoured());
+    QVERIFY(editor.htmlAssistance());
+
+    editor.setText(u"<p>short</p>"_s);
+    QVERIFY(editor.isColoured());
+    editor.setSelStart(3);
+    editor.replaceSelection(QString(25000, u'x'));
+    QVERIFY(!editor.isColoured());
+    // Styled as a plain long line again: its styles look like plain text.
+    for (const int style : stylesShown(editor))
+        QCOMPARE(StylingProbe::foreground(editor, style), editor.textColor());
+
+    editor.setText(u"<p>short again</p>"_s);
+    QVERIFY(editor.isColoured());
+}
+
+void TestHtmlAssistance::marks_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("match");
+
+    QTest::newRow("balanced, caret in a tag") << u"<div>\r\n<p>x</p>\r\n</div>"_s << 2 << QString()
+        << u"<div>@0 | </div>@17"_s;
+    QTest::newRow("stray closer") << u"<b>x</b></i>"_s << 0
+        << u"</i>@8 </i> has no open <i> to close"_s << u"<b>@0 | </b>@4"_s;
+    QTest::newRow("unclosed before its parent") << u"<div><span>x</div>"_s << 1
+        << u"<span>@5 <span> is not closed before </div>"_s << u"<div>@0 | </div>@12"_s;
+    QTest::newRow("unclosed at the end, after an emoji") << u"<p>\U0001F600</p><div>"_s << 5
+        << u"<div>@9 <div> is not closed before the end of the page"_s << u"<p>@0 | </p>@5"_s;
+    QTest::newRow("optional and void elements") << u"<ul><li>a<li>b<br></ul>"_s << 20 << QString()
+        << u"<ul>@0 | </ul>@18"_s;
+    QTest::newRow("bracket in a script") << u"<script>f(a)</script>"_s << 10 << QString()
+        << u"(@9 | )@11"_s;
+}
+
+void TestHtmlAssistance::marks()
+{
+    QFETCH(QString, page);
+    QFETCH(int, caret);
+    QFETCH(QString, balance);
+    QFETCH(QString, match);
+
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(page);
+    editor.setSelStart(caret);
+    const QString failure = waitForMarks(editor);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(shown(editor, editor.balanceMarks()), balance);
+    QCOMPARE(shown(editor, editor.matchMarks()), match);
+}
+
+// Once the page is worked out, moving the caret moves the match at once;
+// a change clears it until the page is worked out again.
+void TestHtmlAssistance::matchFollowsTheCaret()
+{
+    Editor editor;
+    QVERIFY(showWithMarks(editor, u"<b>x</b><i>y</i>"_s).isEmpty());
+    // The engine reports caret moves as it next paints.
+    QSignalSpy updated(&editor, &Editor::marksUpdated);
+    editor.setSelStart(9);
+    QTRY_COMPARE(shown(editor, editor.matchMarks()), u"<i>@8 | </i>@12"_s);
+    editor.setSelStart(4);
+    QTRY_COMPARE(shown(editor, editor.matchMarks()), u"<b>@0 | </b>@4"_s);
+    QCOMPARE(updated.size(), 0);
+    editor.setSelStart(3);
+    editor.replaceSelection(u"<u>"_s);
+    QCOMPARE(shown(editor, editor.matchMarks()), QString());
+    QVERIFY(waitForMarks(editor).isEmpty());
+    QCOMPARE(shown(editor, editor.balanceMarks()), u"<u>@3 <u> is not closed before </b>"_s);
+}
+
+void TestHtmlAssistance::reasonAsToolTip()
+{
+    Editor editor;
+    QVERIFY(showWithMarks(editor, u"text</span>"_s).isEmpty());
+    StylingProbe::restMouseAt(editor, 6);
+    QCOMPARE(QToolTip::text(), u"</span> has no open <span> to close"_s);
+    StylingProbe::moveMouseOn(editor);
+    QTRY_COMPARE(QToolTip::isVisible(), false);
+    StylingProbe::restMouseAt(editor, 1);
+    QCOMPARE(QToolTip::isVisible(), false);
+}
+
+void TestHtmlAssistance::closingTagCompletion_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("innermost element") << u"<div><p>text"_s << u"</"_s << u"<div><p>text</p>"_s;
+    QTest::newRow("spelt as its opener") << u"<DIV>x"_s << u"</"_s << u"<DIV>x</DIV>"_s;
+    QTest::newRow("then typing goes on") << u"<b>x"_s << u"</ y"_s << u"<b>x</b> y"_s;
+    QTest::newRow("< alone completes nothing") << u"<b>x"_s << u"<"_s << u"<b>x<"_s;
+    QTest::newRow("nothing open") << u"<b>x</b>"_s << u"</"_s << u"<b>x</b></"_s;
+    QTest::newRow("in a comment") << u"<b><!-- "_s << u"</"_s << u"<b><!-- </"_s;
+    QTest::newRow("slash alone") << u"<b>a"_s << u"/"_s << u"<b>a/"_s;
+}
+
+void TestHtmlAssistance::closingTagCompletion()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(page);
+    editor.setSelStart(editor.length());
+    QSignalSpy changed(&editor, &Editor::changed);
+    QTest::keyClicks(editor.focusProxy(), typed);
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(editor.selStart(), editor.length());
+    QCOMPARE(changed.size(), typed.size());
+}
+
+void TestHtmlAssistance::completionUndoneInOneStep()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(u"<div>x"_s);
+    editor.setSelStart(editor.length());
+    QTest::keyClicks(editor.focusProxy(), u"</"_s);
+    QCOMPARE(editor.text(), u"<div>x</div>"_s);
+    editor.undo();
+    QCOMPARE(editor.text(), u"<div>x</"_s);
+    QCOMPARE(editor.selStart(), 8);
+    editor.redo();
+    QCOMPARE(editor.text(), u"<div>x</div>"_s);
+}
+
+void TestHtmlAssistance::nothingWhenOff()
+{
+    Editor editor;
+    editor.setText(u"<div>x</span>"_s);
+    editor.setSelStart(editor.length());
+    QTest::keyClicks(editor.focusProxy(), u"</"_s);
+    QCOMPARE(editor.text(), u"<div>x</span></"_s);
+    QVERIFY(!editor.isColoured());
+    QSignalSpy updated(&editor, &Editor::marksUpdated);
+    QVERIFY(!updated.wait(600));
+    QVERIFY(editor.balanceMarks().isEmpty());
+}
+
+QTEST_MAIN(TestHtmlAssistance)
+#include "tst_htmlassistance.moc"
