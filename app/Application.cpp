@@ -20,7 +20,7 @@ void Application::createWindows()
     Editor::installAccessibilityBridge();
     Form1 = new TForm1;
     Form2 = new TForm2(Form1->RichEdit1, &Form1->bodyColors, Form1);
-    Form3 = new TForm3(Form1);
+    Form3 = new TForm3([] { Form1->Preferences(); }, Form1);
     FrmAbout = new TFrmAbout(Form1);
     FrmFont = new TFrmFont(Form1->RichEdit1, Form1);
     FrmImg = new TFrmImg(Form1->RichEdit1, Form1);

@@ -1,11 +1,143 @@
 #include <dialogs/Unit3.h>
 
+#include <settings/ColorText.h>
+#include <settings/IniFile.h>
+#include <settings/SettingsLocation.h>
+#include <ui/ActiveWindowWatch.h>
+#include <ui/ColorComboBox.h>
+#include <ui/DesignScale.h>
+#include <ui/Guard.h>
 #include <ui/WindowSetup.h>
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent)
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace {
+const QString kDesktop = QStringLiteral("Desktop");
+const QString kYes = QStringLiteral("Yes");
+const QString kNo = QStringLiteral("No");
+constexpr ColorText::ColorValue kLargestPlainColor = 0x00FFFFFF;
+
+// Shows a stored colour in a drop-down. The drop-downs list plain colours
+// only: a desktop colour ("clWindow") or "no colour" is none of them, whatever
+// it looks like on this desktop, and leaves the drop-down as it was.
+void showStoredColor(ColorComboBox *dropDown, const QString &text)
+{
+    const ColorText::ColorValue value = ColorText::fromText(text);
+    if (value > kLargestPlainColor)
+        return;
+    const QSignalBlocker blocker(dropDown);
+    dropDown->setColor(ColorText::toColor(value));
+}
+
+QString storedColor(const ColorComboBox *dropDown)
+{
+    return ColorText::toText(ColorText::fromColor(dropDown->color()));
+}
+} // namespace
+
+TForm3::TForm3(std::function<void()> settingsLoader, QWidget *parent)
+    : QDialog(parent), m_settingsLoader(std::move(settingsLoader))
 {
     WindowSetup::removeCaptionButtons(this);
     const QPoint place(318, 181);
     WindowSetup::design(this, QStringLiteral("Form3"), QStringLiteral("Pennix Settings"), {268, 199},
                         WindowSetup::Border::Sizeable, &place);
+    buildControls();
+    wire();
+}
+
+void TForm3::buildControls()
+{
+    const DesignScale scale(font());
+    const int fieldWidth = scale(145);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Pennix Preferences"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(scale(QRect(4, 4, 253, 117)));
+
+    auto addLabel = [&](const QString &name, const QString &text, QPoint designPlace) {
+        auto *label = new QLabel(text, GroupBox1);
+        label->setObjectName(name);
+        label->move(scale(designPlace.x()), scale(designPlace.y()));
+        label->adjustSize();
+        return label;
+    };
+    Label1 = addLabel(QStringLiteral("Label1"), QStringLiteral("Word Wrap"), {8, 24});
+    Label2 = addLabel(QStringLiteral("Label2"), QStringLiteral("Background"), {8, 52});
+    Label3 = addLabel(QStringLiteral("Label3"), QStringLiteral("Font Color"), {8, 80});
+
+    auto placeField = [&](QComboBox *field, const QString &name, QPoint designPlace) {
+        field->setObjectName(name);
+        field->setGeometry(scale(designPlace.x()), scale(designPlace.y()), fieldWidth, field->sizeHint().height());
+    };
+    // Any text can be typed; only "Yes" exactly turns wrap on, so nothing
+    // may complete or correct what is typed.
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setEditable(true);
+    ComboBox1->setCompleter(nullptr);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({kNo, kYes});
+    placeField(ComboBox1, QStringLiteral("ComboBox1"), {94, 18});
+    ColorComboBoxEx1 = new ColorComboBox(QColor(0xC0, 0xC0, 0xC0), GroupBox1);
+    placeField(ColorComboBoxEx1, QStringLiteral("ColorComboBoxEx1"), {94, 49});
+    ColorComboBoxEx2 = new ColorComboBox(Qt::black, GroupBox1);
+    placeField(ColorComboBoxEx2, QStringLiteral("ColorComboBoxEx2"), {94, 79});
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(scale(QRect(88, 128, 81, 33)));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(scale(QRect(176, 128, 81, 33)));
+
+    setTabOrder(ComboBox1, ColorComboBoxEx1);
+    setTabOrder(ColorComboBoxEx1, ColorComboBoxEx2);
+    setTabOrder(ColorComboBoxEx2, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+}
+
+void TForm3::wire()
+{
+    connect(new ActiveWindowWatch(this), &ActiveWindowWatch::activated, this, guarded(this, [this] { FormActivate(); }));
+    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, [this] { BitBtn1Click(); }));
+    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, [this] { BitBtn2Click(); }));
+}
+
+void TForm3::FormActivate()
+{
+    const IniFile settings(SettingsLocation::filePath());
+    const bool wrap = settings.readBool(kDesktop, QStringLiteral("WordWrap"), false);
+    {
+        const QSignalBlocker blocker(ComboBox1);
+        ComboBox1->setCurrentIndex(wrap ? 1 : 0);
+        ComboBox1->setEditText(wrap ? kYes : kNo);
+    }
+    showStoredColor(ColorComboBoxEx1, settings.readString(kDesktop, QStringLiteral("Background"), QStringLiteral("clSilver")));
+    showStoredColor(ColorComboBoxEx2, settings.readString(kDesktop, QStringLiteral("Fontcolor"), QStringLiteral("clBlack")));
+}
+
+void TForm3::BitBtn1Click()
+{
+    const IniFile settings(SettingsLocation::filePath());
+    settings.writeBool(kDesktop, QStringLiteral("WordWrap"), ComboBox1->currentText() == kYes);
+    settings.writeString(kDesktop, QStringLiteral("Background"), storedColor(ColorComboBoxEx1));
+    settings.writeString(kDesktop, QStringLiteral("FontColor"), storedColor(ColorComboBoxEx2));
+    m_settingsLoader();
+    hide();
+}
+
+void TForm3::BitBtn2Click()
+{
+    hide();
+}
+
+void TForm3::reject()
+{
+    BitBtn2->click();
 }

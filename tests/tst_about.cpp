@@ -2,8 +2,7 @@
 // showings at the place the user left it.
 #include "DesktopRecorder.h"
 #include "MainWindowFixture.h"
-#include "ScriptedModalUi.h"
-#include "TestEnvironment.h"
+#include "ProgramWindows.h"
 
 #include <app/Application.h>
 #include <app/Unit1.h>
@@ -20,19 +19,6 @@ namespace {
 const QColor kNavy(0x00, 0x00, 0x80);
 const QString kHomePage = QStringLiteral("https://pennix.org/");
 
-// The program's windows, made and shown as at start-up.
-struct Program {
-    Program()
-    {
-        environment.writeSettings(QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"));
-        Application::createWindows();
-        Form1->show();
-    }
-    ~Program() { Application::destroyWindows(); }
-
-    TestEnvironment environment;
-    ScriptedModalUi ui;
-};
 } // namespace
 
 class TestAbout : public QObject {
@@ -110,7 +96,8 @@ void TestAbout::keys()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, closes);
-    Program program;
+    ProgramWindows program;
+    Form1->show();
     FrmAbout->show();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     QCOMPARE(QApplication::focusWidget(), FrmAbout->BitBtn1);
@@ -123,7 +110,8 @@ void TestAbout::keys()
 
 void TestAbout::shownTwiceIsOneWindowAtItsPlace()
 {
-    Program program;
+    ProgramWindows program;
+    Form1->show();
     controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     FrmAbout->move(FrmAbout->pos() + QPoint(41, 17));  // the user moved it
@@ -142,7 +130,8 @@ void TestAbout::shownTwiceIsOneWindowAtItsPlace()
 void TestAbout::linkOpensHomePage()
 {
     DesktopRecorder desktop;
-    Program program;
+    ProgramWindows program;
+    Form1->show();
     controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
 
@@ -156,7 +145,8 @@ void TestAbout::linkOpensHomePage()
 void TestAbout::failedLinkLeavesBoxOpen()
 {
     // No program for web addresses (the platform here has none).
-    Program program;
+    ProgramWindows program;
+    Form1->show();
     controlNamed(Form1, QStringLiteral("About1"))->trigger();
     QVERIFY(QTest::qWaitForWindowActive(FrmAbout));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("openUrl.*pennix\\.org")));

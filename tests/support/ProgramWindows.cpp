@@ -10,9 +10,12 @@
 #include <QPushButton>
 #include <QTest>
 
-ProgramWindows::ProgramWindows()
+ProgramWindows::ProgramWindows(const QByteArray &settings, const std::optional<QByteArray> &firstRunText)
 {
-    environment.writeSettings(QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"));
+    if (!settings.isNull())
+        environment.writeSettings(settings);
+    if (firstRunText)
+        environment.writeFile(QStringLiteral("pennix.txt"), *firstRunText);
     Application::createWindows();
 }
 

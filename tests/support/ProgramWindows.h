@@ -3,17 +3,23 @@
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QStringList>
+
+#include <optional>
 
 class QComboBox;
 class QWidget;
 
 // Every window of the program, created as at start-up (reached through
 // Form1, Form2, ...) in a fresh environment with the modal questions
-// scripted; the first-run text was already shown.
+// scripted. The settings file holds the given bytes at start-up (by default:
+// the first-run text was already shown; null: no file), and the working
+// folder holds a first-run text when one is given.
 struct ProgramWindows {
-    ProgramWindows();
+    explicit ProgramWindows(const QByteArray &settings = QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"),
+                            const std::optional<QByteArray> &firstRunText = std::nullopt);
     ~ProgramWindows();
 
     TestEnvironment environment;
