@@ -15,6 +15,18 @@ QStringList patternList(const QString &patterns)
     return list;
 }
 
+// The patterns as the dialog matches them: "*.*" means every file, as it
+// does where names need no dot, so it becomes "*".
+QString dialogPatterns(const QString &patterns)
+{
+    QStringList list = patternList(patterns);
+    for (QString &pattern : list) {
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+    }
+    return list.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 FileDialog::FileDialog(FileDialogRequest::Mode mode, QString title, QList<Filter> filters, QString defaultExtension)
@@ -52,7 +64,7 @@ FileDialogRequest FileDialog::request() const
     for (int i = 0; i < m_filters.size(); ++i) {
         const Filter &filter = m_filters.at(i);
         // The label is shown as written; Qt reads the patterns from the last parentheses.
-        request.filters << filter.label + QStringLiteral(" (") + patternList(filter.patterns).join(QLatin1Char(' ')) + QLatin1Char(')');
+        request.filters << filter.label + QStringLiteral(" (") + dialogPatterns(filter.patterns) + QLatin1Char(')');
         request.suffixes << extensionFor(i).mid(1);
     }
     request.filterIndex = m_filterIndex;

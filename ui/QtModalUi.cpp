@@ -14,6 +14,18 @@ QString displayLines(QString text)
     return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// With the filter details hidden the dialog names a filter as it shows it:
+// without the pattern list that Qt reads from its last parentheses.
+int filterIndexOf(const QStringList &filters, const QString &selected)
+{
+    for (int i = 0; i < filters.size(); ++i) {
+        const QString &filter = filters.at(i);
+        if (filter == selected || filter.left(filter.lastIndexOf(QLatin1String(" ("))) == selected)
+            return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool QtModalUi::askSaveChanges(QWidget *parent)
@@ -47,7 +59,7 @@ std::optional<FileDialogAnswer> QtModalUi::askFileName(QWidget *parent, const Fi
         dialog.selectNameFilter(request.filters.at(initialFilter));
     dialog.setDefaultSuffix(suffixFor(initialFilter));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
-        dialog.setDefaultSuffix(suffixFor(int(request.filters.indexOf(filter))));
+        dialog.setDefaultSuffix(suffixFor(filterIndexOf(request.filters, filter)));
     });
 
     if (!request.initialName.isEmpty()) {
@@ -61,7 +73,7 @@ std::optional<FileDialogAnswer> QtModalUi::askFileName(QWidget *parent, const Fi
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return FileDialogAnswer{dialog.selectedFiles().constFirst(),
-                            int(qMax(qsizetype(0), request.filters.indexOf(dialog.selectedNameFilter())))};
+                            filterIndexOf(request.filters, dialog.selectedNameFilter())};
 }
 
 void QtModalUi::showError(QWidget *parent, const QString &message)
