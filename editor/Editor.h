@@ -13,6 +13,7 @@
 class HtmlMarks;
 class ScintillaView;
 class QPagedPaintDevice;
+class QMenu;
 class QMimeData;
 
 // The page editor: one plain-text editing pane that speaks in the program's
@@ -126,6 +127,10 @@ public:
     using DragFilter = std::function<bool(const QMimeData *, QObject *source)>;
     void setDragFilter(DragFilter filter);
 
+    // The menu a right click shows (the owner's Edit menu, so that both run
+    // the same commands); the engine's own menu when none is set.
+    void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
+
 Q_SIGNALS:
     void changed();
     void dropped(QObject *source);
@@ -144,4 +149,5 @@ private:
     HtmlMarks *m_marks = nullptr;
     bool m_modified = false;
     DragFilter m_dragFilter;
+    QMenu *m_contextMenu = nullptr;
 };

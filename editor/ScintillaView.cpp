@@ -3,13 +3,18 @@
 #include <core/LineBreaks.h>
 #include <editor/Editor.h>
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 
 #include <algorithm>
 
@@ -62,6 +67,14 @@ ScintillaView::ScintillaView(Editor *owner)
     // after a long one throws the long line's layout away, and every caret
     // move measures the long line again.
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
+    // Keys that take a whole line away without a sign have no place in a page
+    // editor: Ctrl+L cut the line to the clipboard, Ctrl+Shift+L deleted it.
+    for (const auto command : {QsciCommand::LineCut, QsciCommand::LineDelete}) {
+        if (QsciCommand *found = standardCommands()->find(command)) {
+            found->setKey(0);
+            found->setAlternateKey(0);
+        }
+    }
     send(SCI_SETHSCROLLBAR, 1);
     setWrapMode(WrapNone);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
@@ -222,6 +235,16 @@ bool ScintillaView::event(QEvent *e)
         }
     }
     return batched([&] { return QsciScintilla::event(e); });
+}
+
+void ScintillaView::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (QMenu *menu = m_owner->m_contextMenu) {
+        menu->exec(e->globalPos());
+        e->accept();
+        return;
+    }
+    QsciScintilla::contextMenuEvent(e);
 }
 
 bool ScintillaView::viewportEvent(QEvent *e)

@@ -19,6 +19,7 @@
 #include <type_traits>
 
 class Editor;
+class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -103,6 +104,7 @@ protected:
     bool event(QEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;

@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -88,6 +91,9 @@ private Q_SLOTS:
     void programChanges();
     void typing_data();
     void typing();
+    void engineKeys_data();
+    void engineKeys();
+    void rightClickShowsOwnersMenu();
     void releasedKeyReachesMenu_data();
     void releasedKeyReachesMenu();
     void releasedKeyIgnoredByEngine();
@@ -550,6 +556,65 @@ void TestEditor::typing()
     QVERIFY(!window.editor->hasSelection());
     QCoreApplication::processEvents();
     QCOMPARE(changes.count(), expectedChanges);
+}
+
+void TestEditor::engineKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("clipboard");
+
+    // The editing keys every Scintilla editor shares stay; the two that took
+    // a line away without a sign are gone.
+    QTest::newRow("ctrl+l cuts nothing") << int(Qt::Key_L) << int(Qt::ControlModifier)
+                                         << u"one\r\ntwo"_s << u"kept"_s;
+    QTest::newRow("ctrl+shift+l deletes nothing") << int(Qt::Key_L) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                                  << u"one\r\ntwo"_s << u"kept"_s;
+    QTest::newRow("ctrl+d duplicates the line") << int(Qt::Key_D) << int(Qt::ControlModifier)
+                                                << u"one\r\none\r\ntwo"_s << u"kept"_s;
+}
+
+void TestEditor::engineKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    QFETCH(QString, clipboard);
+
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"one\r\ntwo"_s);
+    window.editor->setSelStart(1);
+    window.editor->setFocus();
+    QApplication::clipboard()->setText(u"kept"_s);
+
+    QTest::keyClick(window.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.editor->text(), expected);
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
+}
+
+void TestEditor::rightClickShowsOwnersMenu()
+{
+    Window window;
+    QMenu edit(u"&Edit"_s, &window.main);
+    QAction *cut = edit.addAction(u"Cu&t"_s);
+    QVERIFY(window.showActive());
+    window.editor->setContextMenu(&edit);
+
+    // Nothing is selected, and the command is still offered, as in the menu bar.
+    QMenu *shown = nullptr;
+    bool cutEnabled = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY((shown = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        cutEnabled = cut->isEnabled();
+        shown->close();
+    });
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.view()->mapToGlobal(at));
+    QApplication::sendEvent(static_cast<QAbstractScrollArea *>(window.view())->viewport(), &event);
+    QCOMPARE(shown, &edit);
+    QVERIFY(cutEnabled);
 }
 
 void TestEditor::releasedKeyReachesMenu_data()
