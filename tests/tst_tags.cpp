@@ -33,6 +33,8 @@ private Q_SLOTS:
     void shortcutKeys();
     void keysAsOtherLayoutsDeliverThem_data();
     void keysAsOtherLayoutsDeliverThem();
+    void numberPadIsNotTheMainKeyboard_data();
+    void numberPadIsNotTheMainKeyboard();
     void plainKeysAreTyped();
 };
 
@@ -297,6 +299,33 @@ void TestTags::keysAsOtherLayoutsDeliverThem()
     }
 
     QCOMPARE(f.window->RichEdit1->text(), text);
+}
+
+void TestTags::numberPadIsNotTheMainKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("pad +") << int(Qt::Key_Plus);
+    QTest::newRow("pad -") << int(Qt::Key_Minus);
+    QTest::newRow("pad 1") << int(Qt::Key_1);
+    QTest::newRow("pad 2") << int(Qt::Key_2);
+}
+
+// Ctrl+Shift and a number-pad key insert no tag, with the focus in the editor.
+void TestTags::numberPadIsNotTheMainKeyboard()
+{
+    QFETCH(int, key);
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QWidget *view = f.window->RichEdit1->focusProxy();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+
+    QTest::keyClick(view, Qt::Key(key), Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    QVERIFY2(!f.window->RichEdit1->text().contains(QLatin1Char('<')), qPrintable(f.window->RichEdit1->text()));
+    // The main keyboard's key still does.
+    QTest::keyClick(view, Qt::Key(key == Qt::Key_Plus ? Qt::Key_Equal : key), Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(f.window->RichEdit1->text().contains(QLatin1Char('<')));
 }
 
 void TestTags::plainKeysAreTyped()

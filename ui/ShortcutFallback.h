@@ -9,7 +9,8 @@ class QWidget;
 // a French keyboard Ctrl+Shift and the "1" key arrive as Ctrl+Shift+1, while
 // Qt tries only Ctrl+Shift+& and Ctrl+1. A key press that no shortcut took
 // and that equals a shortcut of one of the window's actions triggers that
-// action here instead of being typed.
+// action here instead of being typed. Keys of the number pad, which Qt
+// would match as the main keyboard's, take only shortcuts that name the pad.
 class ShortcutFallback : public QObject {
     Q_OBJECT
 
