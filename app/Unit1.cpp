@@ -120,6 +120,12 @@ void TForm1::buildPanels()
     RichEdit1->setBackgroundColor(kEditorBackground);
     RichEdit1->setHtmlAssistance(true);
     connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));
+    // With word wrap on, the count of the last change is exact once the
+    // engine has wrapped the page, which it does after a load in idle time.
+    connect(RichEdit1, &Editor::displayLinesChanged, this, [this] {
+        if (m_changeOffset >= 0)
+            showLineCount(m_changeOffset);
+    });
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(RichEdit1);
@@ -206,7 +212,10 @@ void TForm1::buildStatusBar()
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const int width = kStatusPanelWidths[panel];
-        if (width > 0)
+        // The position panel grows with a count too long for it, so no digit is cut off.
+        if (panel == int(StatusPanel::Position))
+            label->setMinimumWidth(scale(width));
+        else if (width > 0)
             label->setFixedWidth(scale(width));
         StatusBar1->addWidget(label, width > 0 ? 0 : 1);
         m_statusPanels[panel] = label;

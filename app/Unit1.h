@@ -116,6 +116,8 @@ private:
     void markClean();
     void setCaption();
     void setStatusText(StatusPanel panel, const QString &text);
+    // The position panel: the line count and the caret offset of the last change.
+    void showLineCount(int caretOffset);
     void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
@@ -167,6 +169,7 @@ private:
     FileDialog SaveDialog1;
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
+    int m_changeOffset = -1;  // the caret offset panel 0 shows, -1 before the first change
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
 };

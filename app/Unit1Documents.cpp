@@ -41,9 +41,15 @@ void TForm1::RichEdit1Change()
     Save1->setEnabled(true);
     RichEdit1->setModified(true);
     setStatusText(StatusPanel::State, QStringLiteral("Modified"));
-    setStatusText(StatusPanel::Position, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(RichEdit1->selStart()));
+    showLineCount(RichEdit1->selStart());
     if (IniFile)
         IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No"));
+}
+
+void TForm1::showLineCount(int caretOffset)
+{
+    m_changeOffset = caretOffset;
+    setStatusText(StatusPanel::Position, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(caretOffset));
 }
 
 TForm1::ChangesPrompt TForm1::promptToSaveChanges()

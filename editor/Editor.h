@@ -133,6 +133,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // With word wrap on, the engine wraps in idle time: the count of display
+    // lines may have grown or shrunk since the last change (no text changed).
+    void displayLinesChanged();
     void dropped(QObject *source);
     // The marks were worked out again.
     void marksUpdated();

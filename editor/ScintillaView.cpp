@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollBar>
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -77,6 +78,11 @@ ScintillaView::ScintillaView(Editor *owner)
     }
     send(SCI_SETHSCROLLBAR, 1);
     setWrapMode(WrapNone);
+    // The vertical range counts display lines; it follows the wrapping done in idle time.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (wrapMode() != WrapNone)
+            Q_EMIT m_owner->displayLinesChanged();
+    });
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     send(SCI_HIDESELECTION, 0);
     const QPalette pal = palette();

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void newOnModifiedPage();
     void openThenCancel();
     void openReplacesText();
+    void openedPageCountsDisplayLinesWithWrap();
     void openMissingFileChangesNothing();
     void lineBreaksNormalisedOnSave_data();
     void lineBreaksNormalisedOnSave();
@@ -179,6 +180,24 @@ void TestDocuments::openReplacesText()
     QCOMPARE(f.window->RichEdit1->selLength(), 0);
     QVERIFY(!f.window->RichEdit1->isModified());
     QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Open ..."));
+}
+
+// With word wrap on, the count of an opened page is of display lines once the
+// engine has wrapped it (in idle time after the load), not of its lines.
+void TestDocuments::openedPageCountsDisplayLinesWithWrap()
+{
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->RichEdit1->setWordWrap(true);
+    const QString path = f.environment.writeFile(QStringLiteral("long.html"), QByteArray("word ").repeated(600) + "\r\nend\r\n");
+    f.ui.answerFile(path);
+
+    f.window->Open();
+
+    QTRY_VERIFY(f.window->RichEdit1->lineCount() > 2);
+    QTRY_COMPARE(f.window->statusText(0), QString::number(f.window->RichEdit1->lineCount()) + QStringLiteral(":0"));
+    QVERIFY(!f.window->RichEdit1->isModified());
 }
 
 void TestDocuments::openMissingFileChangesNothing()

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void lineCount_data();
     void lineCount();
     void lineCountWithWrap();
+    void displayLinesSettleAfterLoad();
     void appendLineNotifiesPerLine();
     void linesRoundTrip_data();
     void linesRoundTrip();
@@ -380,6 +381,22 @@ void TestEditor::lineCountWithWrap()
     QVERIFY2(wrapped > 3, qPrintable(QString::number(wrapped)));
     window.editor->setWordWrap(false);
     QCOMPARE(window.editor->lineCount(), 2);
+}
+
+// A page loaded with word wrap on is wrapped in idle time; the editor says
+// when the count of display lines moves, without a change of the text.
+void TestEditor::displayLinesSettleAfterLoad()
+{
+    Window window;
+    window.editor->setWordWrap(true);
+    QVERIFY(window.showActive());
+    QSignalSpy changes(window.editor, &Editor::changed);
+    QSignalSpy displayLines(window.editor, &Editor::displayLinesChanged);
+    window.editor->loadLines({u"word "_s.repeated(600), u"last"_s});
+    QCOMPARE(changes.count(), 1);
+    QTRY_VERIFY(window.editor->lineCount() > 3);
+    QVERIFY(displayLines.count() > 0);
+    QCOMPARE(changes.count(), 1);
 }
 
 void TestEditor::appendLineNotifiesPerLine()

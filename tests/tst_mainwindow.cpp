@@ -33,6 +33,7 @@ private Q_SLOTS:
     void menuItemsNamedOnce();
     void toolBar();
     void statusPanels();
+    void lineCountPanelFitsItsText();
     void secondaryWindowsCreatedHidden();
     void showingAgainBringsToFront_data();
     void showingAgainBringsToFront();
@@ -143,6 +144,28 @@ void TestMainWindow::statusPanels()
     QCOMPARE(f.statusText(0), QString());
     QCOMPARE(f.statusText(1), QString());
     QCOMPARE(f.statusText(2), QString());
+}
+
+// The line count and offset are never cut off, and the panel is never
+// narrower than designed.
+void TestMainWindow::lineCountPanelFitsItsText()
+{
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto *panel = f.window->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+    QVERIFY(panel);
+    const int designed = panel->width();
+    QVERIFY(designed > 0);
+
+    f.window->RichEdit1->setText(QStringLiteral("x\r\n").repeated(123456));
+    f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
+    f.window->RichEdit1->replaceSelection(QStringLiteral("y"));
+    QCOMPARE(f.window->statusText(0), QStringLiteral("123457:370369"));
+    QTRY_VERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
+
+    f.window->RichEdit1->setText(QString());
+    QTRY_COMPARE(panel->width(), designed);
 }
 
 void TestMainWindow::secondaryWindowsCreatedHidden()
