@@ -9,6 +9,7 @@
 #include <ui/ShortcutFallback.h>
 
 #include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 
 QList<MenuColumn> TForm1::menuTable()
@@ -108,6 +109,8 @@ void TForm1::buildMenus()
             }
         }
     }
+    // A right click in the page offers the Edit menu itself: the same commands, enabled alike.
+    RichEdit1->setContextMenu(findChild<QMenu *>(QStringLiteral("Edit1")));
     Save1->setEnabled(false);
 }
 

@@ -19,6 +19,10 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
+#include <QTimer>
+#include <QApplication>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,6 +38,7 @@ private Q_SLOTS:
     void toolBar();
     void statusPanels();
     void lineCountPanelFitsItsText();
+    void rightClickOffersEditMenu();
     void secondaryWindowsCreatedHidden();
     void showingAgainBringsToFront_data();
     void showingAgainBringsToFront();
@@ -166,6 +171,36 @@ void TestMainWindow::lineCountPanelFitsItsText()
 
     f.window->RichEdit1->setText(QString());
     QTRY_COMPARE(panel->width(), designed);
+}
+
+// A right click in the page runs the Edit menu's commands, enabled as they
+// are there: Cut and Copy too when nothing is selected.
+void TestMainWindow::rightClickOffersEditMenu()
+{
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.window->RichEdit1->setText(QStringLiteral("abc"));
+    auto *view = qobject_cast<QAbstractScrollArea *>(f.window->RichEdit1->focusProxy());
+    QVERIFY(view);
+
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                offered << action->objectName() + (action->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+        }
+        menu->close();
+    });
+    const QPoint at(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+
+    QVERIFY2(offered.contains(QStringLiteral("Cut1")) && offered.contains(QStringLiteral("Copy1"))
+                 && offered.contains(QStringLiteral("Paste1")) && offered.contains(QStringLiteral("SelectAll1")),
+             qPrintable(offered.join(u", ")));
 }
 
 void TestMainWindow::secondaryWindowsCreatedHidden()
