@@ -22,6 +22,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindowStateChangeEvent>
+#include <QWindow>
+#include <QTimer>
 
 namespace {
 
@@ -75,13 +78,37 @@ TForm1::TForm1(QWidget *parent)
     buildMenus();
     buildStatusBar();
 
-    const DesignScale scale(font());
-    setGeometry(scale(kWindowPlace));
+    setGeometry(designFrame());
 
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
+
+QRect TForm1::designFrame() const
+{
+    const DesignScale scale(font());
+    return scale(kWindowPlace);
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The designed size is the window's outer size, frame included, which is
+    // known only once the window manager has framed the window: the first
+    // time the window is restored from maximised, it gets that size.
+    if (event->type() != QEvent::WindowStateChange || m_restoredToDesign
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        || !(static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized))
+        return;
+    m_restoredToDesign = true;
+    QTimer::singleShot(0, this, [this] {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QRect outer = designFrame();
+        move(outer.topLeft());
+        resize(outer.size().shrunkBy(frame));
+    });
+}
 
 void TForm1::FormCreate()
 {

@@ -52,6 +52,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // The status bar's panels, left to right.
@@ -107,6 +108,8 @@ private:
     void buildToolBar();
     void buildStatusBar();
     void buildPanels();
+    // Where the restored window stands and its outer size, frame included.
+    QRect designFrame() const;
     void assignShortcuts();
     // The modified prompt, and Save As on Yes. New, Open and Exit go on only
     // with GoOn; closing the window goes on unless the page went unsaved.
@@ -169,7 +172,8 @@ private:
     FileDialog SaveDialog1;
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
-    int m_changeOffset = -1;  // the caret offset panel 0 shows, -1 before the first change
+    int m_changeOffset = -1;
+    bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame  // the caret offset panel 0 shows, -1 before the first change
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
 };

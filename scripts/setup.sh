@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libqscintilla2-qt6-dev libgl-dev
     qt6-image-formats-plugins libqt6svg6
     libbenchmark-dev
-    xvfb xauth xdotool xclip x11-utils x11-xkb-utils imagemagick openbox
+    xvfb xauth xdotool xclip x11-utils wmctrl x11-xkb-utils imagemagick openbox
     poppler-utils fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file
 )
