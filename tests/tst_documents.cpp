@@ -193,10 +193,10 @@ void TestDocuments::openedPageCountsDisplayLinesWithWrap()
     const QString path = f.environment.writeFile(QStringLiteral("long.html"), QByteArray("word ").repeated(600) + "\r\nend\r\n");
     f.ui.answerFile(path);
 
-    f.window->Open();
+    f.trigger(QStringLiteral("Open1"));
 
     QTRY_VERIFY(f.window->RichEdit1->lineCount() > 2);
-    QTRY_COMPARE(f.window->statusText(0), QString::number(f.window->RichEdit1->lineCount()) + QStringLiteral(":0"));
+    QTRY_COMPARE(f.statusText(0), QString::number(f.window->RichEdit1->lineCount()) + QStringLiteral(":0"));
     QVERIFY(!f.window->RichEdit1->isModified());
 }
 

@@ -158,7 +158,7 @@ void TestMainWindow::lineCountPanelFitsItsText()
     MainWindowFixture f;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    auto *panel = f.window->StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel0"));
+    auto *panel = f.control<QLabel>(QStringLiteral("StatusPanel0"));
     QVERIFY(panel);
     const int designed = panel->width();
     QVERIFY(designed > 0);
@@ -166,7 +166,7 @@ void TestMainWindow::lineCountPanelFitsItsText()
     f.window->RichEdit1->setText(QStringLiteral("x\r\n").repeated(123456));
     f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
     f.window->RichEdit1->replaceSelection(QStringLiteral("y"));
-    QCOMPARE(f.window->statusText(0), QStringLiteral("123457:370369"));
+    QCOMPARE(f.statusText(0), QStringLiteral("123457:370369"));
     QTRY_VERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
 
     f.window->RichEdit1->setText(QString());
