@@ -9,31 +9,6 @@ binary=$(realpath "$1")
 source_dir=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
-# Motif hints: flags, functions, decorations. Minimise is 8 and maximise 16
-# among the functions, 32 and 64 among the decorations.
-check_dialog_hints() {  # window id, what it is, fixed|sizeable
-    local id=$1 what=$2 border=$3 motif flags functions decorations
-    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "$what is not a dialog window"
-    motif=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
-    read -r flags functions decorations _ <<<"$motif"
-    if (( flags & 1 )) && ! (( functions & 1 )); then
-        (( functions & (8 | 16) )) && fail "$what offers minimise or maximise ($motif)"
-    else
-        fail "$what leaves its functions to the window manager ($motif)"
-    fi
-    if (( flags & 2 )) && ! (( decorations & 1 )); then
-        (( decorations & (32 | 64) )) && fail "$what shows minimise or maximise buttons ($motif)"
-    fi
-    if [ "$border" = fixed ]; then
-        local hints min max
-        hints=$(xprop -id "$id" WM_NORMAL_HINTS)
-        min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
-        max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
-        [ -n "$min" ] && [ "$min" = "$max" ] || fail "$what can be resized (min $min, max $max)"
-    fi
-    return 0
-}
-
 cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
 start_pennix
 main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"

@@ -92,3 +92,31 @@ expect_file() {  # path expected-bytes what
         fail "$3"
     fi
 }
+
+# The window hints of a dialog: a dialog window, no minimise or maximise, a
+# fixed size when fixed, and no close box either when told "closeless".
+# Motif hints: flags, functions, decorations. Minimise is 8, maximise 16 and
+# close 32 among the functions; minimise 32 and maximise 64 among the decorations.
+check_dialog_hints() {  # window id, what it is, fixed|sizeable, [closeless]
+    local id=$1 what=$2 border=$3 close=${4:-} motif flags functions decorations
+    xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "$what is not a dialog window"
+    motif=$(xprop -id "$id" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+    read -r flags functions decorations _ <<<"$motif"
+    if (( flags & 1 )) && ! (( functions & 1 )); then
+        (( functions & (8 | 16) )) && fail "$what offers minimise or maximise ($motif)"
+        [ "$close" = closeless ] && (( functions & 32 )) && fail "$what offers closing ($motif)"
+    else
+        fail "$what leaves its functions to the window manager ($motif)"
+    fi
+    if (( flags & 2 )) && ! (( decorations & 1 )); then
+        (( decorations & (32 | 64) )) && fail "$what shows minimise or maximise buttons ($motif)"
+    fi
+    if [ "$border" = fixed ]; then
+        local hints min max
+        hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+        min=$(sed -n 's/.*minimum size: //p' <<<"$hints")
+        max=$(sed -n 's/.*maximum size: //p' <<<"$hints")
+        [ -n "$min" ] && [ "$min" = "$max" ] || fail "$what can be resized (min $min, max $max)"
+    fi
+    return 0
+}

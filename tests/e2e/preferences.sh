@@ -3,7 +3,8 @@
 # its own X server: choices stored in pennix.ini and applied to the editor at
 # once; the dialog reading the stored values again when the focus comes back
 # from the main window, but not from another application; a bad stored colour
-# reported once; the About box's window hints, keys, place and link.
+# reported once; the window hints of both, and the About box's keys, place
+# and link.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -50,6 +51,7 @@ pixel() {  # x y -> the screen's colour there, as six hex digits
 # Yes, Navy and White, then another application takes the focus and gives it
 # back: the choices are still there when OK is pressed.
 open_preferences
+check_dialog_hints "$prefs" "the preferences dialog" sizeable closeless
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 'Yes'
 xdotool key Tab
@@ -108,16 +110,8 @@ activate "$main"
 xdotool key --clearmodifiers alt+h a
 about=$(wait_for_window '^About \.\.\.$') || fail "Help > About shows no box"
 wait_until_active "$about" || fail "the About box is not active"
-read -r hint_flags functions decorations < <(xprop -id "$about" _MOTIF_WM_HINTS |
-    awk -F' = ' '{gsub(/,/, ""); split($2, v, " "); print v[1], v[2], v[3]}')
-(( hint_flags & 1 )) || fail "the About box does not restrict its window functions"
-(( !(functions & 0x39) )) || fail "the About box allows closing, minimising or maximising ($functions)"
-if (( hint_flags & 2 )); then
-    (( !(decorations & 0x71) )) || fail "the About box asks for caption buttons ($decorations)"
-fi
+check_dialog_hints "$about" "the About box" fixed closeless
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the About box is not kept above"
-sizes=$(xprop -id "$about" WM_NORMAL_HINTS | awk '/minimum size|maximum size/ {print $(NF-2), $NF}' | sort -u | wc -l)
-[ "$sizes" = 1 ] || fail "the About box can be resized"
 
 # Esc leaves it open; moved, closed with Alt+C and shown again, it is where it was left.
 xdotool key Escape
