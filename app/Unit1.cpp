@@ -81,6 +81,7 @@ TForm1::TForm1(QWidget *parent)
     setGeometry(designFrame());
 
     FormCreate();
+    runGuarded(this, [this] { restorePreview(); });
 }
 
 TForm1::~TForm1() = default;
@@ -159,6 +160,7 @@ void TForm1::buildPanels()
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({scale(kExplorerWidth), scale(kWindowPlace.width() - kExplorerWidth - kSplitterWidth)});
+    buildPreview();
     setCentralWidget(Splitter1);
 }
 

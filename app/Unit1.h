@@ -2,6 +2,7 @@
 
 #include <core/TextCodec.h>
 #include <html/BodyTag.h>
+#include <preview/BrowserCopies.h>
 #include <ui/FileDialog.h>
 
 #include <QMainWindow>
@@ -18,6 +19,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class PreviewPanel;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -90,6 +92,10 @@ private:
     void StatusBar2Click();
     void Wizards2Click();
 
+    // The live preview and the page in the desktop's browser (Unit1Preview.cpp).
+    void LivePreview1Click();
+    void PreviewInBrowser1Click();
+
     // Edit and Tags menus (Unit1Tags.cpp).
     void SpeedButton5Click();
     void SpeedButton4Click();
@@ -123,6 +129,11 @@ private:
     void showLineCount(int caretOffset);
     void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
+    bool isUntitled() const;  // no file yet: empty or "Untitled"
+    void buildPreview();
+    void preparePreviewItems();
+    void restorePreview();
+    void showPreview(bool visible);
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
 
     static QList<MenuColumn> menuTable();
@@ -137,6 +148,7 @@ private:
     QFrame *Panel1 = nullptr;
     QSplitter *Splitter1 = nullptr;
     std::array<QLabel *, kStatusPanels> m_statusPanels{};
+    PreviewPanel *Preview1 = nullptr;
 
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
@@ -163,6 +175,8 @@ private:
     QAction *ToolBar2 = nullptr;
     QAction *StatusBar2 = nullptr;
     QAction *Wizards2 = nullptr;
+    QAction *LivePreview1 = nullptr;
+    QAction *PreviewInBrowser1 = nullptr;
     QAction *Body1 = nullptr;
     QAction *Font3 = nullptr;
     QAction *Image1 = nullptr;
@@ -174,6 +188,7 @@ private:
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
     int m_changeOffset = -1;
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame  // the caret offset panel 0 shows, -1 before the first change
+    BrowserCopies m_browserCopies;
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
 };

@@ -4,6 +4,7 @@
 #include <core/Failure.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
+#include <preview/PreviewPanel.h>
 #include <printing/DocumentPrinter.h>
 #include <settings/IniFile.h>
 #include <ui/Guard.h>
@@ -151,14 +152,20 @@ void TForm1::writeDocument(const QString &path)
     m_encoding = TextCodec::encodingFor(lines, m_encoding);
 }
 
+bool TForm1::isUntitled() const
+{
+    return CurrentFile.isEmpty() || CurrentFile == kUntitled;
+}
+
 void TForm1::Save()
 {
-    if (CurrentFile == kUntitled || CurrentFile.isEmpty()) {
+    if (isUntitled()) {
         SaveAs();
         return;
     }
     writeDocument(CurrentFile);
     markClean();
+    Preview1->pageSaved();
 }
 
 bool TForm1::SaveAs()
@@ -169,6 +176,7 @@ bool TForm1::SaveAs()
     writeDocument(path);
     setDocumentName(path);
     markClean();
+    Preview1->pageSaved();
     return true;
 }
 

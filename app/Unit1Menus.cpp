@@ -49,6 +49,12 @@ QList<MenuColumn> TForm1::menuTable()
             separator,
             {.name = u"Wizards2", .caption = u"&Wizards", .handler = &TForm1::Wizards2Click, .field = &TForm1::Wizards2,
              .checkMark = true},
+            separator,
+            // Their keys and the preview's check mark: see Unit1Preview.cpp.
+            {.name = u"LivePreview1", .caption = u"Live &Preview", .handler = &TForm1::LivePreview1Click,
+             .field = &TForm1::LivePreview1},
+            {.name = u"PreviewInBrowser1", .caption = u"Preview in &Browser", .handler = &TForm1::PreviewInBrowser1Click,
+             .field = &TForm1::PreviewInBrowser1},
         }},
         {u"HTML1", u"&Tags", {
             {.name = u"H11", .caption = u"H1", .handler = fragment(u"<H1></H1>", 5), .key = 0x6031},
@@ -112,6 +118,7 @@ void TForm1::buildMenus()
     // A right click in the page offers the Edit menu itself: the same commands, enabled alike.
     RichEdit1->setContextMenu(findChild<QMenu *>(QStringLiteral("Edit1")));
     Save1->setEnabled(false);
+    preparePreviewItems();
 }
 
 void TForm1::assignShortcuts()

@@ -1,0 +1,78 @@
+// The live preview beside the editor and the page in the desktop's browser.
+#include <app/Unit1.h>
+
+#include <editor/Editor.h>
+#include <preview/PreviewPanel.h>
+#include <settings/IniFile.h>
+#include <settings/SettingsLocation.h>
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSplitter>
+#include <QUrl>
+
+namespace {
+// The preview's own section, beside the Desktop keys.
+const QString kPreviewSection = QStringLiteral("Preview");
+const QString kVisibleKey = QStringLiteral("Visible");
+} // namespace
+
+void TForm1::buildPreview()
+{
+    PreviewPanel::Page page{[this] { return RichEdit1->text(); }, [this] { return RichEdit1->length(); },
+                            [this] { return isUntitled() ? QString() : CurrentFile; }};
+    Preview1 = new PreviewPanel(std::move(page), Splitter1);
+    Preview1->setObjectName(QStringLiteral("Preview1"));
+    Preview1->hide();
+    Splitter1->addWidget(Preview1);
+    Splitter1->setStretchFactor(2, 1);
+    connect(RichEdit1, &Editor::changed, Preview1, &PreviewPanel::pageEdited);
+}
+
+void TForm1::preparePreviewItems()
+{
+    // Keys of their own, beside the menu key codes of the fifteen shortcuts.
+    LivePreview1->setCheckable(true);
+    LivePreview1->setShortcut(QKeySequence(Qt::Key_F12));
+    PreviewInBrowser1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+}
+
+void TForm1::restorePreview()
+{
+    if (::IniFile(SettingsLocation::filePath()).readBool(kPreviewSection, kVisibleKey, false))
+        showPreview(true);
+}
+
+void TForm1::showPreview(bool visible)
+{
+    LivePreview1->setChecked(visible);
+    if (visible) {
+        // The editor's share of the width is halved with the preview.
+        QList<int> sizes = Splitter1->sizes();
+        const int shared = sizes[1] + sizes[2];
+        sizes[1] = shared - shared / 2;
+        sizes[2] = shared / 2;
+        Preview1->show();
+        Splitter1->setSizes(sizes);
+    } else {
+        Preview1->hide();
+    }
+}
+
+void TForm1::LivePreview1Click()
+{
+    const bool visible = Preview1->isHidden();
+    LivePreview1->setChecked(!visible);  // as it was, until the setting is written
+    ::IniFile(SettingsLocation::filePath()).writeBool(kPreviewSection, kVisibleKey, visible);
+    showPreview(visible);
+}
+
+void TForm1::PreviewInBrowser1Click()
+{
+    // The saved file as it is, or a copy beside it of what the editor holds.
+    QString path = isUntitled() ? QString() : CurrentFile;
+    if (path.isEmpty() || RichEdit1->isModified() || !QFileInfo(path).isFile())
+        path = m_browserCopies.write(Preview1->pagePath(), TextCodec::encode(RichEdit1->lines(), m_encoding));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,7 @@
+// The engine module's entry point, found by name when the pane is first shown.
+#include "PreviewPane.h"
+
+extern "C" Q_DECL_EXPORT LivePreview *pennixCreateLivePreview(QWidget *parent, LivePreview::EndingHandler ended)
+{
+    return createLivePreview(parent, std::move(ended));
+}

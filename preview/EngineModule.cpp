@@ -1,0 +1,57 @@
+#include <preview/EngineModule.h>
+
+#include <core/Failure.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QOpenGLContext>
+
+// Qt's global shared OpenGL context, which the engine's compositor needs. A
+// program that links the engine has it made before the application object;
+// one that loads the engine later makes it itself, before the engine's
+// first object. (Exported by Qt Gui, declared by the engine the same way.)
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+QT_END_NAMESPACE
+
+namespace {
+
+void shareOpenGlContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext(QCoreApplication::instance());
+    // Without OpenGL (the offscreen platform) the engine draws in software.
+    if (context->create())
+        qt_gl_set_global_share_context(context);
+    else
+        delete context;
+}
+
+QString modulePath()
+{
+    // PENNIX_MODULES_FROM_PROGRAM is the module folder relative to the
+    // program's ("../lib/pennix"), in the build tree as once installed.
+    return QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                               .filePath(QStringLiteral(PENNIX_MODULES_FROM_PROGRAM "/" PENNIX_PREVIEW_MODULE)));
+}
+
+} // namespace
+
+LivePreviewFactory EngineModule::factory()
+{
+    static LivePreviewFactory loaded = nullptr;
+    if (loaded)
+        return loaded;
+    shareOpenGlContexts();
+    QLibrary module(modulePath());
+    if (!module.load())
+        throw Failure(QStringLiteral("Cannot load the live preview: ") + module.errorString());
+    auto entry = reinterpret_cast<LivePreviewFactory>(module.resolve(kLivePreviewFactoryName));
+    if (!entry)
+        throw Failure(QStringLiteral("Cannot load the live preview: ") + module.errorString());
+    loaded = entry;
+    return loaded;
+}

@@ -1,0 +1,166 @@
+#include "PreviewPane.h"
+
+#include "EngineSetup.h"
+#include "PageScheme.h"
+#include "PreviewPage.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <csignal>
+
+namespace {
+
+const QString kScrollScriptName = QStringLiteral("pennix-scroll");
+
+QString scrollScript(QPointF position)
+{
+    return QStringLiteral("window.scrollTo(%1, %2);").arg(position.x()).arg(position.y());
+}
+
+} // namespace
+
+PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent), m_ended(std::move(ended))
+{
+    setObjectName(QStringLiteral("PreviewPane"));
+    // A profile of its own that keeps nothing on disk.
+    m_profile = new QWebEngineProfile(this);
+    m_scheme = new PageScheme(this);
+    m_profile->installUrlSchemeHandler(PageScheme::kName, m_scheme);
+
+    m_page = new PreviewPage(m_profile, this);
+    // A render never takes the keyboard from the editor.
+    m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+
+    m_view = new QWebEngineView(this);
+    m_view->setObjectName(QStringLiteral("PreviewView"));
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_view->setAcceptDrops(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    m_watchdog.setInterval(kAnswerTimeoutMs);
+    connect(&m_watchdog, &QTimer::timeout, this, &PreviewPane::checkAnswering);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &PreviewPane::loadFinished);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) { renderProcessEnded(status); });
+}
+
+PreviewPane::~PreviewPane()
+{
+    // The page goes before its profile.
+    delete m_view;
+    delete m_page;
+}
+
+void PreviewPane::render(const QString &text, const QString &pagePath)
+{
+    Render next{text, pagePath};
+    if (m_loading)
+        m_next = std::move(next);
+    else
+        start(next);
+}
+
+void PreviewPane::start(const Render &render)
+{
+    m_scheme->setPage(render.pagePath, render.text);
+    m_scroll = m_page->scrollPosition();
+
+    // The scroll position comes back as soon as the document is parsed, and
+    // again once its pictures are in.
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &old : scripts.find(kScrollScriptName))
+        scripts.remove(old);
+    QWebEngineScript scroll;
+    scroll.setName(kScrollScriptName);
+    scroll.setInjectionPoint(QWebEngineScript::DocumentReady);
+    scroll.setWorldId(QWebEngineScript::ApplicationWorld);
+    scroll.setSourceCode(scrollScript(m_scroll));
+    scripts.insert(scroll);
+
+    const QUrl url = PageScheme::urlFor(render.pagePath);
+    m_page->setPageUrl(url);
+    m_loading = true;
+    m_awaitingAnswer = false;
+    m_watchdog.start();
+    m_page->load(url);
+}
+
+void PreviewPane::loadFinished(bool ok)
+{
+    if (!m_loading)
+        return;  // the page reloading itself, not a render of ours
+    m_loading = false;
+    m_watchdog.stop();
+    if (ok)
+        restoreScroll();
+    Q_EMIT rendered(ok);
+    if (m_next) {
+        const Render next = std::move(*m_next);
+        m_next.reset();
+        start(next);
+    }
+}
+
+void PreviewPane::restoreScroll()
+{
+    if (!m_scroll.isNull())
+        m_page->runJavaScript(scrollScript(m_scroll), QWebEngineScript::ApplicationWorld);
+}
+
+void PreviewPane::checkAnswering()
+{
+    if (!m_loading) {
+        m_watchdog.stop();
+        return;
+    }
+    if (m_awaitingAnswer) {
+        // The page's script holds its render process: end it.
+        const qint64 pid = m_page->renderProcessPid();
+        if (pid > 0) {
+            m_stoppedForScript = true;
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+        m_watchdog.stop();
+        return;
+    }
+    m_awaitingAnswer = true;
+    m_page->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld,
+                          [this, alive = QPointer<PreviewPage>(m_page)](const QVariant &) {
+                              if (alive)
+                                  m_awaitingAnswer = false;
+                          });
+}
+
+void PreviewPane::renderProcessEnded(int status)
+{
+    Ending ending = Ending::Exited;
+    if (m_stoppedForScript)
+        ending = Ending::StoppedAnswering;
+    else if (status == QWebEnginePage::KilledTerminationStatus)
+        ending = Ending::Killed;
+    else if (status != QWebEnginePage::NormalTerminationStatus)
+        ending = Ending::Crashed;
+    m_stoppedForScript = false;
+    m_loading = false;
+    m_awaitingAnswer = false;
+    m_watchdog.stop();
+    m_next.reset();
+    if (m_ended)
+        m_ended(ending);
+}
+
+LivePreview *createLivePreview(QWidget *parent, LivePreview::EndingHandler ended)
+{
+    EngineSetup::prepare();
+    return new PreviewPane(parent, std::move(ended));
+}

@@ -1,0 +1,177 @@
+#include <preview/PreviewPanel.h>
+
+#include <preview/EngineModule.h>
+#include <ui/Guard.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kLargePageNote =
+    QStringLiteral("This page is too large to follow as you type: the preview shows it as saved and on F5.");
+
+QString endingNote(LivePreview::Ending ending)
+{
+    switch (ending) {
+    case LivePreview::Ending::Crashed:
+        return QStringLiteral("The page's render process crashed.");
+    case LivePreview::Ending::Killed:
+        return QStringLiteral("The page's render process was killed.");
+    case LivePreview::Ending::StoppedAnswering:
+        return QStringLiteral("The page's script stopped answering, so its render process was ended.");
+    case LivePreview::Ending::Exited:
+        break;
+    }
+    return QStringLiteral("The page's render process ended.");
+}
+
+} // namespace
+
+PreviewPanel::PreviewPanel(Page page, QWidget *parent, EngineFactory engine)
+    : QWidget(parent), m_page(std::move(page)), m_engine(engine ? std::move(engine) : EngineFactory(&EngineModule::factory))
+{
+    m_noteBar = new QFrame(this);
+    m_noteBar->setObjectName(QStringLiteral("PreviewNoteBar"));
+    m_noteBar->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    m_noteBar->setAutoFillBackground(true);
+    m_noteBar->setBackgroundRole(QPalette::ToolTipBase);
+    m_note = new QLabel(m_noteBar);
+    m_note->setObjectName(QStringLiteral("PreviewNote"));
+    m_note->setWordWrap(true);
+    m_note->setForegroundRole(QPalette::ToolTipText);
+    m_reload = new QPushButton(QStringLiteral("Reload"), m_noteBar);
+    m_reload->setObjectName(QStringLiteral("PreviewReload"));
+    m_reload->setFocusPolicy(Qt::NoFocus);
+    auto *noteLayout = new QHBoxLayout(m_noteBar);
+    noteLayout->setContentsMargins(4, 2, 4, 2);
+    noteLayout->addWidget(m_note, 1);
+    noteLayout->addWidget(m_reload);
+    m_noteBar->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_noteBar);
+
+    // F5 acts while the pane is shown, wherever the focus is in the window.
+    m_refresh = new QAction(QStringLiteral("Refresh Preview"), this);
+    m_refresh->setObjectName(QStringLiteral("PreviewRefresh"));
+    m_refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    m_refresh->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_refresh);
+
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kPauseMs);
+
+    connect(&m_pause, &QTimer::timeout, this, guarded(this, [this] { render(); }));
+    connect(m_refresh, &QAction::triggered, this, guarded(this, [this] { refresh(); }));
+    connect(m_reload, &QPushButton::clicked, this, guarded(this, [this] { refresh(); }));
+}
+
+PreviewPanel::~PreviewPanel() = default;
+
+void PreviewPanel::pageEdited()
+{
+    if (!m_preview || !isVisible()) {
+        m_stale = true;
+        return;
+    }
+    if (pagePath() != m_renderedPath) {
+        render();  // another page: no reason to wait
+        return;
+    }
+    if (isLarge()) {
+        m_pause.stop();
+        m_stale = true;
+        showNote(kLargePageNote, false);
+        return;
+    }
+    m_pause.start();
+}
+
+void PreviewPanel::pageSaved()
+{
+    render();
+}
+
+void PreviewPanel::refresh()
+{
+    render();
+}
+
+QString PreviewPanel::noteText() const
+{
+    return m_noteBar->isHidden() ? QString() : m_note->text();
+}
+
+void PreviewPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    runGuarded(window(), [this] {
+        if (!m_preview)
+            createEngine();
+        if (m_stale)
+            render();
+    });
+}
+
+void PreviewPanel::createEngine()
+{
+    const LivePreviewFactory factory = m_engine();
+    m_preview = factory(this, [this](LivePreview::Ending ending) { renderProcessEnded(ending); });
+    layout()->addWidget(m_preview->widget());
+}
+
+void PreviewPanel::render()
+{
+    m_pause.stop();
+    if (!m_preview || !isVisible()) {
+        m_stale = true;
+        return;
+    }
+    const QString path = pagePath();
+    m_preview->render(m_page.text(), path);
+    m_renderedPath = path;
+    m_stale = false;
+    if (isLarge())
+        showNote(kLargePageNote, false);
+    else
+        hideNote();
+}
+
+bool PreviewPanel::isLarge() const
+{
+    return m_page.length() >= kLargePageLength;
+}
+
+QString PreviewPanel::pagePath() const
+{
+    const QString file = m_page.filePath();
+    // An untitled page stands in the working directory.
+    return file.isEmpty() ? QDir::current().filePath(QStringLiteral("Untitled")) : file;
+}
+
+void PreviewPanel::renderProcessEnded(LivePreview::Ending ending)
+{
+    m_stale = true;
+    showNote(endingNote(ending), true);
+}
+
+void PreviewPanel::showNote(const QString &text, bool offerReload)
+{
+    m_note->setText(text);
+    m_reload->setVisible(offerReload);
+    m_noteBar->show();
+}
+
+void PreviewPanel::hideNote()
+{
+    m_noteBar->hide();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <preview/LivePreview.h>
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The live preview beside the editor. Until it is first shown it is an empty
+// placeholder; then it loads the browser engine and follows the page: a
+// render after a pause in typing, or, for a page too large to re-render
+// fluently, on save and on F5 only, which a note in the pane says.
+class PreviewPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the panel asks of the page, only when it needs it.
+    struct Page {
+        std::function<QString()> text;      // the whole text, when a render is due
+        std::function<int()> length;        // its length, at every change
+        std::function<QString()> filePath;  // the page's file; empty for an untitled page
+    };
+
+    // The pause after the last change before the page is rendered again.
+    static constexpr int kPauseMs = 300;
+    // From this length on (characters) the page is rendered on save and F5
+    // only: a render of a page this size takes longer than the pause.
+    static constexpr int kLargePageLength = 1'000'000;
+
+    using EngineFactory = std::function<LivePreviewFactory()>;
+    explicit PreviewPanel(Page page, QWidget *parent = nullptr, EngineFactory engine = {});
+    ~PreviewPanel() override;
+
+    // The text changed: render after the pause (a new page at once).
+    void pageEdited();
+    // The page was saved: render now.
+    void pageSaved();
+    // F5 and the note's Reload: render now.
+    void refresh();
+
+    bool hasEngine() const { return m_preview != nullptr; }
+    LivePreview *preview() const { return m_preview; }
+    QString noteText() const;
+    QAction *refreshAction() const { return m_refresh; }
+    // The page's file, or for an untitled page "Untitled" in the working directory.
+    QString pagePath() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createEngine();
+    void render();
+    bool isLarge() const;
+    void renderProcessEnded(LivePreview::Ending ending);
+    void showNote(const QString &text, bool offerReload);
+    void hideNote();
+
+    Page m_page;
+    EngineFactory m_engine;
+    LivePreview *m_preview = nullptr;
+    QFrame *m_noteBar = nullptr;
+    QLabel *m_note = nullptr;
+    QPushButton *m_reload = nullptr;
+    QAction *m_refresh = nullptr;
+    QTimer m_pause;
+    QString m_renderedPath;
+    bool m_stale = true;
+};
