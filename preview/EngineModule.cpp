@@ -22,12 +22,12 @@ void shareOpenGlContexts()
 {
     if (qt_gl_global_share_context())
         return;
+    // Set even when it cannot be created (no OpenGL, as on the offscreen
+    // platform): the engine then draws in software, as it does when it sets
+    // the context up itself.
     auto *context = new QOpenGLContext(QCoreApplication::instance());
-    // Without OpenGL (the offscreen platform) the engine draws in software.
-    if (context->create())
-        qt_gl_set_global_share_context(context);
-    else
-        delete context;
+    context->create();
+    qt_gl_set_global_share_context(context);
 }
 
 QString modulePath()

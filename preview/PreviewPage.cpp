@@ -38,7 +38,8 @@ bool PreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, 
     if (type == NavigationTypeLinkClicked) {
         if (samePage && url.hasFragment())
             return true;  // a jump to a place in the page
-        openOnDesktop(url);
+        if (m_sinceInput.isValid() && m_sinceInput.elapsed() <= kUserActionMs)
+            openOnDesktop(url);
         return false;
     }
     return samePage && type != NavigationTypeFormSubmitted;

@@ -4,6 +4,7 @@
 #include "PageScheme.h"
 #include "PreviewPage.h"
 
+#include <QChildEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -28,6 +29,7 @@ QString scrollScript(QPointF position)
 PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent), m_ended(std::move(ended))
 {
     setObjectName(QStringLiteral("PreviewPane"));
+    EngineSetup::prepare();
     // A profile of its own that keeps nothing on disk.
     m_profile = new QWebEngineProfile(this);
     m_scheme = new PageScheme(this);
@@ -42,6 +44,7 @@ PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent)
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_view->setAcceptDrops(false);
+    m_view->installEventFilter(this);  // and the widgets the engine puts in it, for the user's input
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,6 +62,24 @@ PreviewPane::~PreviewPane()
     // The page goes before its profile.
     delete m_view;
     delete m_page;
+}
+
+bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (auto *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        m_page->noteUserInput();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewPane::render(const QString &text, const QString &pagePath)
@@ -161,6 +182,5 @@ void PreviewPane::renderProcessEnded(int status)
 
 LivePreview *createLivePreview(QWidget *parent, LivePreview::EndingHandler ended)
 {
-    EngineSetup::prepare();
     return new PreviewPane(parent, std::move(ended));
 }

@@ -34,6 +34,9 @@ public:
     QWebEngineView *view() const { return m_view; }
     PreviewPage *page() const { return m_page; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     // A render finished loading (ok false when it was cut short).
     void rendered(bool ok);
@@ -63,5 +66,5 @@ private:
     bool m_stoppedForScript = false;
 };
 
-// The pane, after the engine's one-time set-up.
+// The pane, as the module makes it.
 LivePreview *createLivePreview(QWidget *parent, LivePreview::EndingHandler ended);

@@ -32,7 +32,7 @@ public:
     static constexpr int kPauseMs = 300;
     // From this length on (characters) the page is rendered on save and F5
     // only: a render of a page this size takes longer than the pause.
-    static constexpr int kLargePageLength = 1'000'000;
+    static constexpr int kLargePageLength = 600'000;
 
     using EngineFactory = std::function<LivePreviewFactory()>;
     explicit PreviewPanel(Page page, QWidget *parent = nullptr, EngineFactory engine = {});

@@ -8,6 +8,7 @@ packages=(
     g++ make cmake
     qt6-base-dev libqscintilla2-qt6-dev libgl-dev
     qt6-image-formats-plugins libqt6svg6
+    qt6-webengine-dev libgl1-mesa-dri
     libbenchmark-dev
     xvfb xauth xdotool xclip x11-utils wmctrl x11-xkb-utils imagemagick openbox
     poppler-utils fonts-dejavu-core

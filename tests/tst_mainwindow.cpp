@@ -74,7 +74,8 @@ void TestMainWindow::menus_data()
     QTest::newRow("File") << "&File"
                           << QStringList{"&New", "&Open", "&Save", "Save &As ...", "-", "&Print", "-", "Preferen&ces", "-", "&Exit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"Cut", "Copy", "Paste", "-", "Select All"};
-    QTest::newRow("View") << "&View" << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards"};
+    QTest::newRow("View") << "&View"
+                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "Live &Preview", "Preview in &Browser"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",
                                          "Non-breaking Space", "Paragraph", "-", "Font Size +1", "Font Size -1"};
