@@ -13,12 +13,16 @@ namespace TextFile {
 
 namespace {
 
+// Links followed in a row before a chain counts as a loop: Linux's own limit
+// for one path.
+constexpr int kMaxLinkHops = 40;
+
 // The file a write must replace: a symlink is followed (through chains of
 // links) to its target so the link itself stays. Empty for a link loop.
 QString resolvedTarget(const QString &path)
 {
     QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < 40; ++hop) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         const QFileInfo info(current);
         if (!info.isSymLink())
             return current;

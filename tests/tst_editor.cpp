@@ -17,7 +17,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using namespace Qt::Literals::StringLiterals;
+
+// One step done to an editor, for the rows of a table.
+using EditorStep = std::function<void(Editor &)>;
+Q_DECLARE_METATYPE(EditorStep)
 
 namespace {
 
@@ -145,32 +151,26 @@ void TestEditor::offsets()
 
 void TestEditor::insertedLineBreaks_data()
 {
-    QTest::addColumn<QString>("operation");
+    QTest::addColumn<EditorStep>("operation");
     QTest::addColumn<QString>("expected");
 
     // Each way of putting text in must give CR LF, which the engine leaves
     // to the caller for everything but paste.
-    QTest::newRow("setText") << u"setText"_s << u"x\r\ny\r\nz\r\n"_s;
-    QTest::newRow("replaceSelection") << u"replaceSelection"_s << u"x\r\ny\r\nz\r\n"_s;
-    QTest::newRow("appendLine") << u"appendLine"_s << u"x\r\ny\r\nz\r\n\r\n"_s;
-    QTest::newRow("loadLines") << u"loadLines"_s << u"x\r\ny\r\nz\r\n\r\n"_s;
+    const QString raw = u"x\ny\rz\r\n"_s;
+    QTest::newRow("setText") << EditorStep([raw](Editor &e) { e.setText(raw); }) << u"x\r\ny\r\nz\r\n"_s;
+    QTest::newRow("replaceSelection") << EditorStep([raw](Editor &e) { e.replaceSelection(raw); })
+                                      << u"x\r\ny\r\nz\r\n"_s;
+    QTest::newRow("appendLine") << EditorStep([raw](Editor &e) { e.appendLine(raw); }) << u"x\r\ny\r\nz\r\n\r\n"_s;
+    QTest::newRow("loadLines") << EditorStep([raw](Editor &e) { e.loadLines({raw}); }) << u"x\r\ny\r\nz\r\n\r\n"_s;
 }
 
 void TestEditor::insertedLineBreaks()
 {
-    QFETCH(QString, operation);
+    QFETCH(EditorStep, operation);
     QFETCH(QString, expected);
 
-    const QString raw = u"x\ny\rz\r\n"_s;
     Editor editor;
-    if (operation == u"setText")
-        editor.setText(raw);
-    else if (operation == u"replaceSelection")
-        editor.replaceSelection(raw);
-    else if (operation == u"appendLine")
-        editor.appendLine(raw);
-    else
-        editor.loadLines({raw});
+    operation(editor);
     QCOMPARE(editor.text(), expected);
     QCOMPARE(editor.length(), expected.size());
 }
@@ -444,80 +444,62 @@ void TestEditor::linesRoundTrip()
 void TestEditor::programChanges_data()
 {
     QTest::addColumn<QString>("initial");
-    QTest::addColumn<QString>("operation");
+    QTest::addColumn<EditorStep>("before");  // run before "b" is selected
+    QTest::addColumn<EditorStep>("operation");
     QTest::addColumn<int>("changes");
     QTest::addColumn<QString>("after");
 
     // initial text: "abc" with "b" selected, the clipboard holding "P".
     const QString abc = u"abc"_s;
-    QTest::newRow("setText") << abc << u"setText"_s << 1 << u"xyz"_s;
-    QTest::newRow("setText empty on empty") << QString() << u"setTextEmpty"_s << 0 << QString();
-    QTest::newRow("loadLines") << abc << u"loadLines"_s << 1 << u"x\r\ny\r\n"_s;
-    QTest::newRow("clear") << abc << u"clear"_s << 1 << QString();
-    QTest::newRow("clear empty") << QString() << u"clear"_s << 0 << QString();
-    QTest::newRow("appendLine") << abc << u"appendLine"_s << 1 << u"abcl\r\n"_s;
-    QTest::newRow("replaceSelection") << abc << u"replaceSelection"_s << 1 << u"aXYc"_s;
-    QTest::newRow("cut") << abc << u"cut"_s << 1 << u"ac"_s;
-    QTest::newRow("paste over selection") << abc << u"paste"_s << 1 << u"aPc"_s;
-    QTest::newRow("undo") << abc << u"undo"_s << 1 << abc;
-    QTest::newRow("redo") << abc << u"redo"_s << 1 << u"aXYc"_s;
-    QTest::newRow("copy") << abc << u"copy"_s << 0 << abc;
-    QTest::newRow("selectAll") << abc << u"selectAll"_s << 0 << abc;
-    QTest::newRow("caret move") << abc << u"caret"_s << 0 << abc;
-    QTest::newRow("findNext") << abc << u"findNext"_s << 0 << abc;
+    const EditorStep nothing = [](Editor &) {};
+    const EditorStep typeXY = [](Editor &e) {
+        e.setSelection(1, 1);
+        e.replaceSelection(u"XY"_s);
+    };
+    const EditorStep typeXYAndUndo = [typeXY](Editor &e) {
+        typeXY(e);
+        e.undo();
+    };
+    const auto step = [](auto operation) { return EditorStep(operation); };
+    QTest::newRow("setText") << abc << nothing << step([](Editor &e) { e.setText(u"xyz"_s); }) << 1 << u"xyz"_s;
+    QTest::newRow("setText empty on empty") << QString() << nothing << step([](Editor &e) { e.setText(QString()); })
+                                            << 0 << QString();
+    QTest::newRow("loadLines") << abc << nothing << step([](Editor &e) { e.loadLines({u"x"_s, u"y"_s}); }) << 1
+                               << u"x\r\ny\r\n"_s;
+    QTest::newRow("clear") << abc << nothing << step([](Editor &e) { e.clear(); }) << 1 << QString();
+    QTest::newRow("clear empty") << QString() << nothing << step([](Editor &e) { e.clear(); }) << 0 << QString();
+    QTest::newRow("appendLine") << abc << nothing << step([](Editor &e) { e.appendLine(u"l"_s); }) << 1
+                                << u"abcl\r\n"_s;
+    QTest::newRow("replaceSelection") << abc << nothing << step([](Editor &e) { e.replaceSelection(u"XY"_s); }) << 1
+                                      << u"aXYc"_s;
+    QTest::newRow("cut") << abc << nothing << step([](Editor &e) { e.cut(); }) << 1 << u"ac"_s;
+    QTest::newRow("paste over selection") << abc << nothing << step([](Editor &e) { e.paste(); }) << 1 << u"aPc"_s;
+    QTest::newRow("undo") << abc << typeXY << step([](Editor &e) { e.undo(); }) << 1 << abc;
+    QTest::newRow("redo") << abc << typeXYAndUndo << step([](Editor &e) { e.redo(); }) << 1 << u"aXYc"_s;
+    QTest::newRow("copy") << abc << nothing << step([](Editor &e) { e.copy(); }) << 0 << abc;
+    QTest::newRow("selectAll") << abc << nothing << step([](Editor &e) { e.selectAll(); }) << 0 << abc;
+    QTest::newRow("caret move") << abc << nothing << step([](Editor &e) { e.setSelStart(2); }) << 0 << abc;
+    QTest::newRow("findNext") << abc << nothing << step([](Editor &e) { e.findNext(u"c"_s); }) << 0 << abc;
 }
 
 void TestEditor::programChanges()
 {
     QFETCH(QString, initial);
-    QFETCH(QString, operation);
+    QFETCH(EditorStep, before);
+    QFETCH(EditorStep, operation);
     QFETCH(int, changes);
     QFETCH(QString, after);
 
     Editor editor;
     editor.setText(initial);
-    if (operation == u"undo" || operation == u"redo") {
-        editor.setSelection(1, 1);
-        editor.replaceSelection(u"XY"_s);
-        if (operation == u"redo")
-            editor.undo();
-    }
+    before(editor);
     editor.setSelection(1, initial.isEmpty() ? 0 : 1);
     QApplication::clipboard()->setText(u"P"_s);
     // The engine clears its own flag on undo to the save point; ours stays set.
     editor.setModified(false);
     QSignalSpy spy(&editor, &Editor::changed);
 
-    if (operation == u"setText")
-        editor.setText(u"xyz"_s);
-    else if (operation == u"setTextEmpty")
-        editor.setText(QString());
-    else if (operation == u"loadLines")
-        editor.loadLines({u"x"_s, u"y"_s});
-    else if (operation == u"clear")
-        editor.clear();
-    else if (operation == u"appendLine")
-        editor.appendLine(u"l"_s);
-    else if (operation == u"replaceSelection")
-        editor.replaceSelection(u"XY"_s);
-    else if (operation == u"cut")
-        editor.cut();
-    else if (operation == u"paste")
-        editor.paste();
-    else if (operation == u"undo")
-        editor.undo();
-    else if (operation == u"redo")
-        editor.redo();
-    else if (operation == u"copy")
-        editor.copy();
-    else if (operation == u"selectAll")
-        editor.selectAll();
-    else if (operation == u"caret")
-        editor.setSelStart(2);
-    else if (operation == u"findNext")
-        editor.findNext(u"c"_s);
-    else
-        QFAIL("unknown operation");
+    operation(editor);
 
     QCOMPARE(editor.text(), after);
     QCOMPARE(spy.count(), changes);
@@ -864,9 +846,6 @@ void TestEditor::nulCharactersKept()
     QCOMPARE(editor.lines().value(0), withNul);
 }
 
-QTEST_MAIN(TestEditor)
-#include "tst_editor.moc"
-
 void TestEditor::longRunEdits()
 {
     Editor editor;
@@ -907,3 +886,7 @@ void TestEditor::longRunEdits()
             QVERIFY2(styles == freshStyles, qPrintable(QString::number(start)));
     }
 }
+
+QTEST_MAIN(TestEditor)
+
+#include "tst_editor.moc"
