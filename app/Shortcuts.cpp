@@ -1,5 +1,8 @@
 #include "Shortcuts.h"
 
+namespace {
+
+// The key sequence a menu key code stands for; empty for an unknown key.
 QKeySequence keySequenceFromMenuKey(quint16 value)
 {
     constexpr quint16 shiftBit = 0x2000, ctrlBit = 0x4000, altBit = 0x8000;
@@ -27,6 +30,8 @@ QKeySequence keySequenceFromMenuKey(quint16 value)
         modifiers |= Qt::AltModifier;
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }
+
+} // namespace
 
 QList<QKeySequence> keySequencesFromMenuKey(quint16 value)
 {

@@ -16,7 +16,6 @@ public:
     // The window font: the desktop's sans-serif at 8 points.
     static QFont windowFont();
 
-    double factor() const { return m_factor; }
     int operator()(int designPixels) const;
     QSize operator()(QSize design) const { return {(*this)(design.width()), (*this)(design.height())}; }
     QRect operator()(QRect design) const;
