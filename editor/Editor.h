@@ -12,11 +12,7 @@
 
 class HtmlMarks;
 class ScintillaView;
-<<<<<<< HEAD
-class QPagedPaintDevice;
 class QMenu;
-=======
->>>>>>> a0cecbd (Remove what nothing calls: the design-scale factor, the file dialog's filter getter, a stray declaration; the menu key conversion keeps its single-key form to itself)
 class QMimeData;
 
 // The page editor: one plain-text editing pane that speaks in the program's
