@@ -22,6 +22,7 @@ public:
     bool execute(QWidget *parent);
 
     QString fileName() const { return m_fileName; }
+    int filterIndex() const { return m_filterIndex; }
     QString initialFolder() const { return m_initialFolder; }
     void setInitialFolder(const QString &folder) { m_initialFolder = folder; }
     void setFileMustExist(bool on) { m_fileMustExist = on; }
