@@ -26,6 +26,8 @@ class TestAbout : public QObject {
 
 private Q_SLOTS:
     void contents();
+    void designedPlaces_data();
+    void designedPlaces();
     void windowCannotBeResizedOrClosedFromCaption();
     void keys_data();
     void keys();
@@ -47,12 +49,9 @@ void TestAbout::contents()
     QVERIFY(!box.BitBtn1->icon().isNull());
     QVERIFY(!box.BitBtn1->isDefault());
 
-    // Everything but the Close button sits in the panel; "Visit the" above the link.
+    // Everything but the Close button sits in the panel.
     for (QWidget *child : std::initializer_list<QWidget *>{box.Image1, box.Label1, box.Label2, box.Label3, box.URLLabel1})
         QVERIFY2(child->parentWidget() == box.Panel1, qPrintable(child->objectName()));
-    QVERIFY(box.Label3->geometry().bottom() <= box.URLLabel1->geometry().top());
-    QVERIFY(box.Label1->geometry().bottom() <= box.Label2->geometry().top());
-    QVERIFY(box.Panel1->geometry().bottom() < box.BitBtn1->geometry().top());
 
     // The program's icon at the desktop's large icon size.
     const QPixmap icon = box.Image1->pixmap();
@@ -65,6 +64,27 @@ void TestAbout::contents()
     QCOMPARE(box.URLLabel1->hoverFont(), box.URLLabel1->font());
     QCOMPARE(box.URLLabel1->hoverColor(), kNavy);
     QCOMPARE(box.URLLabel1->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestAbout::designedPlaces_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("design");  // no size: the place alone (sized to its text)
+    QTest::newRow("Close") << "BitBtn1" << QRect(62, 229, 86, 36);
+    QTest::newRow("panel") << "Panel1" << QRect(8, 8, 193, 209);
+    QTest::newRow("icon") << "Image1" << QRect(14, 9, 43, 48);
+    QTest::newRow("name") << "Label1" << QRect(74, 13, 0, 0);
+    QTest::newRow("year") << "Label2" << QRect(74, 29, 0, 0);
+    QTest::newRow("visit") << "Label3" << QRect(70, 165, 0, 0);
+    QTest::newRow("link") << "URLLabel1" << QRect(42, 181, 0, 0);
+}
+
+void TestAbout::designedPlaces()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, design);
+    TFrmAbout box;
+    compareDesignGeometry(controlNamed<QWidget>(&box, control), design);
 }
 
 void TestAbout::windowCannotBeResizedOrClosedFromCaption()

@@ -11,7 +11,9 @@
 #include <settings/IniFile.h>
 #include <settings/SettingsLocation.h>
 #include <ui/ColorComboBox.h>
+#include <ui/DesignScale.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -85,6 +87,8 @@ class TestPreferences : public QObject {
 
 private Q_SLOTS:
     void layout();
+    void designedPlaces_data();
+    void designedPlaces();
     void firstOpeningWithoutSettingsFile();
     void okAppliesColorsAtOnce_data();
     void okAppliesColorsAtOnce();
@@ -132,6 +136,38 @@ void TestPreferences::layout()
     QCOMPARE(QApplication::focusWidget(), Form3->ComboBox1);
     QCOMPARE(tabOrderAfter(Form3->ComboBox1),
              (QStringList{"ColorComboBoxEx1", "ColorComboBoxEx2", "BitBtn1", "BitBtn2", "ComboBox1"}));
+}
+
+void TestPreferences::designedPlaces_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("design");  // no size: the place alone
+    QTest::newRow("group") << "GroupBox1" << QRect(4, 4, 253, 117);
+    QTest::newRow("word wrap label") << "Label1" << QRect(8, 24, 0, 0);
+    QTest::newRow("background label") << "Label2" << QRect(8, 52, 0, 0);
+    QTest::newRow("text colour label") << "Label3" << QRect(8, 80, 0, 0);
+    QTest::newRow("word wrap") << "ComboBox1" << QRect(94, 18, 0, 0);
+    QTest::newRow("background") << "ColorComboBoxEx1" << QRect(94, 49, 0, 0);
+    QTest::newRow("text colour") << "ColorComboBoxEx2" << QRect(94, 79, 0, 0);
+    QTest::newRow("OK") << "BitBtn1" << QRect(88, 128, 81, 33);
+    QTest::newRow("Cancel") << "BitBtn2" << QRect(176, 128, 81, 33);
+}
+
+void TestPreferences::designedPlaces()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, design);
+    ProgramWindows program;
+    auto *widget = controlNamed<QWidget>(Form3, control);
+    compareDesignGeometry(widget, design);
+    if (auto *field = qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(field->width(), DesignScale(Form3->font())(145));
+        // Its list is as wide as the field.
+        field->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(field->view()->window()));
+        QCOMPARE(field->view()->window()->width(), field->width());
+        field->hidePopup();
+    }
 }
 
 void TestPreferences::firstOpeningWithoutSettingsFile()
