@@ -82,6 +82,8 @@ TForm1::TForm1(QWidget *parent)
 
     FormCreate();
     runGuarded(this, [this] { restorePreview(); });
+    // Typing right after start goes into the page; Tab still passes the editor by.
+    RichEdit1->setFocus();
 }
 
 TForm1::~TForm1() = default;
@@ -154,6 +156,7 @@ void TForm1::buildPanels()
         if (m_changeOffset >= 0)
             showLineCount(m_changeOffset);
     });
+    buildExplorer();
 
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(RichEdit1);

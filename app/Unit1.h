@@ -12,9 +12,13 @@
 #include <functional>
 #include <memory>
 
+class DirectoryListBox;
+class DriveComboBox;
 class Editor;
-class IniFile;
 struct MenuColumn;
+class FileListBox;
+class IniFile;
+class Panel;
 class QAction;
 class QFrame;
 class QLabel;
@@ -103,6 +107,14 @@ private:
     void SelectAll1Click();
     void insertFragment(const QString &text, int stepBack);
 
+    // Explorer panel (Unit1Explorer.cpp).
+    void buildExplorer();
+    void Panel2Resize();
+    void FileListBox1DblClick();
+    bool RichEdit1DragOver(QObject *sender, QObject *source);
+    void RichEdit1DragDrop(QObject *sender, QObject *source);
+    void openFromExplorer(const FileListBox &list);
+
     // Secondary windows.
     void SpeedButtonBodyClick();
     void Font3Click();
@@ -127,6 +139,9 @@ private:
     void setStatusText(StatusPanel panel, const QString &text);
     // The position panel: the line count and the caret offset of the last change.
     void showLineCount(int caretOffset);
+    // A file's text as the page, under its name and not modified.
+    void loadDocument(const QString &path, const TextCodec::Document &document);
+    // The same, with the focus in the editor and the caret at the start.
     void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
     bool isUntitled() const;  // no file yet: empty or "Untitled"
@@ -147,6 +162,11 @@ private:
     QStatusBar *StatusBar1 = nullptr;
     QFrame *Panel1 = nullptr;
     QSplitter *Splitter1 = nullptr;
+    Panel *Panel2 = nullptr;
+    DriveComboBox *DriveComboBox1 = nullptr;
+    DirectoryListBox *DirectoryListBox1 = nullptr;
+    QSplitter *Splitter2 = nullptr;
+    FileListBox *FileListBox1 = nullptr;
     std::array<QLabel *, kStatusPanels> m_statusPanels{};
     PreviewPanel *Preview1 = nullptr;
 

@@ -136,12 +136,17 @@ void TForm1::openDocument(const QString &path)
 
 void TForm1::showDocument(const QString &path, const TextCodec::Document &document)
 {
+    loadDocument(path, document);
+    RichEdit1->setFocus();
+    RichEdit1->setSelStart(0);
+}
+
+void TForm1::loadDocument(const QString &path, const TextCodec::Document &document)
+{
     m_encoding = document.encoding;
     RichEdit1->loadLines(document.lines);
     setDocumentName(QDir::toNativeSeparators(path));
     markClean();
-    RichEdit1->setFocus();
-    RichEdit1->setSelStart(0);
 }
 
 void TForm1::writeDocument(const QString &path)

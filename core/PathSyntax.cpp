@@ -62,3 +62,8 @@ QString PathNames::relativePath(const QString &file, const QString &folder, cons
         result += fileFolders.at(i) + syntax.separator;
     return result + fileName;
 }
+
+QString PathNames::joined(const QString &folder, const QString &name, const PathSyntax &syntax)
+{
+    return folder.endsWith(syntax.separator) ? folder + name : folder + syntax.separator + name;
+}

@@ -29,4 +29,8 @@ QString drivePart(const QString &path, const PathSyntax &syntax);
 // another drive keeps its full path.
 QString relativePath(const QString &file, const QString &folder, const PathSyntax &syntax);
 
+// A folder and a name joined by one separator: none is added when the
+// folder already ends in one (a root: "C:\\", "/").
+QString joined(const QString &folder, const QString &name, const PathSyntax &syntax);
+
 } // namespace PathNames

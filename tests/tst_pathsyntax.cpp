@@ -1,4 +1,5 @@
-// Paths relative to the working directory, in Windows and POSIX syntax.
+// Paths relative to the working directory and a folder joined with a name,
+// in Windows and POSIX syntax.
 #include <core/PathSyntax.h>
 
 #include <QTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void drivePart();
     void relativePath_data();
     void relativePath();
+    void joined_data();
+    void joined();
     void nativeSyntax();
 };
 
@@ -86,6 +89,26 @@ void TestPathSyntax::relativePath()
     QFETCH(QString, file);
     QFETCH(QString, relative);
     QCOMPARE(PathNames::relativePath(file, folder, syntax), relative);
+}
+
+void TestPathSyntax::joined_data()
+{
+    QTest::addColumn<PathSyntax>("syntax");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("drive root") << PathSyntax::windows() << "C:\\" << "C:\\index.htm";
+    QTest::newRow("below a drive root") << PathSyntax::windows() << "C:\\web" << "C:\\web\\index.htm";
+    QTest::newRow("posix root") << PathSyntax::posix() << "/" << "/index.htm";
+    QTest::newRow("below the posix root") << PathSyntax::posix() << "/home/web" << "/home/web/index.htm";
+    QTest::newRow("posix backslash is part of a name") << PathSyntax::posix() << "/home/a\\" << "/home/a\\/index.htm";
+}
+
+void TestPathSyntax::joined()
+{
+    QFETCH(PathSyntax, syntax);
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(PathNames::joined(folder, QStringLiteral("index.htm"), syntax), path);
 }
 
 void TestPathSyntax::nativeSyntax()

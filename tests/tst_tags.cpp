@@ -9,11 +9,8 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QListView>
-#include <QStringListModel>
 #include <QTest>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 class TestTags : public QObject {
     Q_OBJECT
@@ -189,7 +186,7 @@ void TestTags::shortcutsAreAssigned()
 
 void TestTags::shortcutKeys_data()
 {
-    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QString>("focus");  // the control that has the keyboard focus
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("text");  // the page afterwards; "^" marks the caret
     // The page starts as "ab|cd" with "cd" selected, and "XY" on the clipboard.
@@ -214,34 +211,32 @@ void TestTags::shortcutKeys_data()
         {"Font Size +1", "Ctrl+Shift+=", "ab<FONT SIZE=\"+1\">^</FONT>"},
         {"Font Size -1", "Ctrl+Shift+-", "ab<FONT SIZE=\"-1\">^</FONT>"},
     };
-    for (bool inList : {false, true}) {
+    for (const char *focus : {"RichEdit1", "DirectoryListBox1", "FileListBox1"}) {
         for (const auto &row : rows) {
-            QTest::addRow("%s in %s", row.name, inList ? "list" : "editor")
-                << inList << QKeySequence(QString::fromLatin1(row.key)) << QString::fromLatin1(row.text);
+            QTest::addRow("%s in %s", row.name, focus)
+                << QString::fromLatin1(focus) << QKeySequence(QString::fromLatin1(row.key)) << QString::fromLatin1(row.text);
         }
     }
 }
 
 void TestTags::shortcutKeys()
 {
-    QFETCH(bool, inList);
+    QFETCH(QString, focus);
     QFETCH(QKeySequence, key);
     QFETCH(QString, text);
     MainWindowFixture f;
+    // Files in the explorer's list, as the lists hold them in use.
+    f.environment.writeFile(QStringLiteral("index.htm"), "x");
+    f.environment.writeFile(QStringLiteral("style.css"), "x");
+    f.window = std::make_unique<TForm1>();
     TForm1 &window = *f.window;
-
-    // A list view in the explorer panel, as the file lists are.
-    auto *list = new QListView(controlNamed<QFrame>(&window, QStringLiteral("Panel1")));
-    list->setModel(new QStringListModel({QStringLiteral("index.htm"), QStringLiteral("style.css")}, list));
-    auto *layout = new QVBoxLayout(controlNamed<QFrame>(&window, QStringLiteral("Panel1")));
-    layout->addWidget(list);
 
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.RichEdit1->setText(QStringLiteral("abcd"));
     window.RichEdit1->setSelection(2, 2);
     QApplication::clipboard()->setText(QStringLiteral("XY"));
-    QWidget *target = inList ? static_cast<QWidget *>(list) : window.RichEdit1->focusProxy();
+    QWidget *target = focus == QLatin1String("RichEdit1") ? window.RichEdit1->focusProxy() : controlNamed<QWidget>(&window, focus);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus());
 
