@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The live preview in the real program under its own X server: F12 shows the
+# page beside its source with a picture from the page's folder, typing
+# changes it after the pause, Ctrl+F12 hands a copy of the changed page to
+# the desktop's browser (a stand-in xdg-open here), the copy goes when the
+# program ends, and the next start shows the preview again.
+set -euo pipefail
+
+binary=$(realpath "$1")
+
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$XDG_CONFIG_HOME/pennix" "$work/bin"
+printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+printf '<HTML>\r\n<BODY BGCOLOR="#FFCC00">\r\n<H1>Source and preview</H1>\r\n<IMG SRC="pictures/red.png" WIDTH="160" HEIGHT="80">\r\n<P>A paragraph beside its source.</P>\r\n</BODY>\r\n</HTML>\r\n' >"$work/site/page.htm"
+mkdir -p "$work/site/pictures"
+convert -size 80x40 xc:'#FF0000' "$work/site/pictures/red.png"
+
+# The desktop's browser: records what it is given, and the file as it was then.
+cat >"$work/bin/xdg-open" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened"
+cp "\$(echo "\$1" | sed 's|^file://||')" "$work/opened-copy"
+SCRIPT
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+# Whether the right half of the screen, where the preview is, shows a colour.
+preview_shows() {  # RRGGBB
+    import -window root "$work/shot.png" 2>/dev/null || return 1
+    convert "$work/shot.png" -crop 600x700+660+100 +repage -format %c histogram:info:- 2>/dev/null | grep -qi "#$1"
+}
+wait_for_preview() {  # RRGGBB what
+    for _ in $(seq 60); do
+        preview_shows "$1" && return 0
+        sleep 0.5
+    done
+    fail "the preview does not show $2"
+}
+
+start_pennix "$work/site/page.htm"
+main=$(wait_for_window '^Pennix 1\.0 - ') || fail "main window did not appear"
+sleep 0.5
+preview_shows FFCC00 && fail "the preview shows before F12"
+
+xdotool windowactivate --sync "$main" key --clearmodifiers F12
+wait_for_preview FFCC00 "the page's background"
+wait_for_preview FF0000 "the picture from the page's folder"
+grep -q '^Visible=1' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "Visible=1 missing from the settings file"
+
+# Typed at the caret (the start of the page): the preview follows.
+xdotool type --delay 20 '<BODY STYLE="background: #3366FF">'
+wait_for_preview 3366FF "the typed style"
+[ -n "${PENNIX_E2E_SHOTS:-}" ] && cp "$work/shot.png" "$PENNIX_E2E_SHOTS/preview-side-by-side.png"
+
+# Ctrl+F12: the changed page goes to the browser as a copy beside it.
+xdotool key --clearmodifiers ctrl+F12
+for _ in $(seq 50); do [ -s "$work/opened-copy" ] && break; sleep 0.1; done
+[ -s "$work/opened-copy" ] || fail "Ctrl+F12 gave the browser nothing"
+copy=$(sed 's|^file://||' "$work/opened")
+case "$copy" in "$work/site/."*) ;; *) fail "the copy is not beside the page: $copy" ;; esac
+grep -q '#3366FF' "$work/opened-copy" || fail "the copy lacks the typed text"
+[ -f "$copy" ] || fail "the copy is gone while the program runs"
+
+# Closing: the modified prompt, answered No; the copy goes with the program.
+xdotool windowclose "$main" 2>/dev/null || xdotool key --clearmodifiers alt+F4
+prompt=$(wait_for_window '^Confirm$') || fail "the modified prompt did not appear"
+xdotool windowactivate --sync "$prompt" key --clearmodifiers Escape
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+[ -e "$copy" ] && fail "the copy outlived the program: $copy"
+
+# The next start shows the preview at once.
+start_pennix "$work/site/page.htm"
+wait_for_window '^Pennix 1\.0 - ' >/dev/null || fail "main window did not appear again"
+wait_for_preview FFCC00 "the page after a restart"
+echo "preview: ok"
