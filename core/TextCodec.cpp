@@ -1,15 +1,19 @@
 #include <core/TextCodec.h>
 
 #include <core/LineBreaks.h>
+#include <core/Utf8.h>
 
 #include <QStringDecoder>
 
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace TextCodec {
 
 namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // Windows-1252 bytes 0x80..0x9F; the five bytes the code page leaves
 // unassigned map to the C1 control of the same number, so they survive.
@@ -19,6 +23,12 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+// The eight bytes where ISO-8859-15 differs from Latin-1, and what they hold.
+constexpr std::array<std::pair<unsigned char, char16_t>, 8> kIso8859_15Changes = {{
+    {0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+    {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178},
+}};
 
 std::optional<char> toWindows1252(char16_t c)
 {
@@ -31,21 +41,47 @@ std::optional<char> toWindows1252(char16_t c)
     return std::nullopt;
 }
 
-bool fitsWindows1252(const QStringList &lines)
+char16_t fromIso8859_15(unsigned char b)
 {
-    for (const QString &line : lines) {
-        for (const QChar c : line) {
-            if (c.unicode() >= 0x80 && !toWindows1252(c.unicode()))
-                return false;
-        }
+    for (const auto &[byte, c] : kIso8859_15Changes) {
+        if (byte == b)
+            return c;
     }
-    return true;
+    return b;
+}
+
+std::optional<char> toIso8859_15(char16_t c)
+{
+    for (const auto &[byte, changed] : kIso8859_15Changes) {
+        if (changed == c)
+            return static_cast<char>(byte);
+        if (byte == c)
+            return std::nullopt;  // a Latin-1 character this code page gave up
+    }
+    if (c <= 0xFF)
+        return static_cast<char>(c);
+    return std::nullopt;
+}
+
+std::optional<char> toCodePage(char16_t c, Encoding encoding)
+{
+    return encoding == Encoding::Iso8859_15 ? toIso8859_15(c) : toWindows1252(c);
+}
+
+bool isCodePage(Encoding encoding)
+{
+    return encoding == Encoding::Windows1252 || encoding == Encoding::Iso8859_15;
+}
+
+QByteArrayView utf16Mark(Encoding encoding)
+{
+    return encoding == Encoding::Utf16LE ? QByteArrayView("\xFF\xFE", 2) : QByteArrayView("\xFE\xFF", 2);
 }
 
 // The text of bytes that are valid UTF-8, decoded in one pass; nothing for
 // bytes that are not (overlong forms, surrogates, values past U+10FFFF, a
-// sequence cut short). A leading byte-order mark stays in the text as U+FEFF,
-// so it is written back as it was read.
+// sequence cut short). A U+FEFF at the start is text, not a mark: the caller
+// has taken the mark off already.
 std::optional<QString> fromUtf8(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8,
@@ -56,7 +92,164 @@ std::optional<QString> fromUtf8(QByteArrayView bytes)
     return text;
 }
 
+// UTF-8 with every stray byte as U+FFFD, for a page the user asked to see so.
+QString fromUtf8Replacing(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+// Code units as they stand, lone surrogates included, so any UTF-16 file
+// reads back to the same bytes; an odd last byte becomes U+FFFD.
+QString fromUtf16(QByteArrayView bytes, Encoding encoding)
+{
+    const bool little = encoding == Encoding::Utf16LE;
+    QString text(bytes.size() / 2 + bytes.size() % 2, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        *out++ = QChar(little ? char16_t(first | second << 8) : char16_t(first << 8 | second));
+    }
+    if (bytes.size() % 2)
+        *out = QChar(QChar::ReplacementCharacter);
+    return text;
+}
+
+QString fromIso8859_15Text(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(fromIso8859_15(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+// How far bytes that are not valid UTF-8 are from being it: the characters
+// of two bytes or more that are well formed, and the bytes that are not.
+struct Utf8Tally {
+    qsizetype multiByte = 0;
+    qsizetype stray = 0;
+};
+
+Utf8Tally tallyUtf8(QByteArrayView bytes)
+{
+    Utf8Tally tally;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+        if (length == 1) {
+            ++i;
+            continue;
+        }
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k)
+            valid = Utf8::isContinuationByte(bytes[i + k]);
+        if (valid) {
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0)
+                && !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
+        }
+        if (valid) {
+            ++tally.multiByte;
+            i += length;
+        } else {
+            ++tally.stray;
+            ++i;
+        }
+    }
+    return tally;
+}
+
+bool fits(const QStringList &lines, Encoding encoding)
+{
+    if (!isCodePage(encoding))
+        return true;
+    for (const QString &line : lines) {
+        for (const QChar c : line) {
+            if (c.unicode() >= 0x80 && !toCodePage(c.unicode(), encoding))
+                return false;
+        }
+    }
+    return true;
+}
+
+qsizetype joinedSize(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    return size;
+}
+
+QByteArray toCodePageBytes(const QStringList &lines, Encoding encoding)
+{
+    QByteArray bytes(joinedSize(lines), Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QString &line : lines) {
+        for (const QChar c : line)
+            *out++ = *toCodePage(c.unicode(), encoding);
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return bytes;
+}
+
+QByteArray toUtf16Bytes(const QStringList &lines, Encoding encoding)
+{
+    const bool little = encoding == Encoding::Utf16LE;
+    const QByteArrayView mark = utf16Mark(encoding);
+    QByteArray bytes(mark.size() + 2 * joinedSize(lines), Qt::Uninitialized);
+    char *out = std::copy(mark.begin(), mark.end(), bytes.data());
+    const auto put = [&out, little](char16_t unit) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        *out++ = little ? low : high;
+        *out++ = little ? high : low;
+    };
+    for (const QString &line : lines) {
+        for (const QChar c : line)
+            put(c.unicode());
+        put(u'\r');
+        put(u'\n');
+    }
+    return bytes;
+}
+
 } // namespace
+
+QList<Encoding> allEncodings()
+{
+    return {Encoding::Utf8, Encoding::Utf8WithMark, Encoding::Windows1252, Encoding::Iso8859_15,
+            Encoding::Utf16LE, Encoding::Utf16BE};
+}
+
+QString name(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Utf8WithMark:
+        return QStringLiteral("UTF-8 with BOM");
+    case Encoding::Windows1252:
+        return QStringLiteral("Windows-1252");
+    case Encoding::Iso8859_15:
+        return QStringLiteral("ISO-8859-15");
+    case Encoding::Utf16LE:
+        return QStringLiteral("UTF-16 LE");
+    case Encoding::Utf16BE:
+        return QStringLiteral("UTF-16 BE");
+    }
+    return QString();
+}
+
+bool holdsEveryCharacter(Encoding encoding)
+{
+    return !isCodePage(encoding);
+}
 
 QString fromWindows1252(QByteArrayView bytes)
 {
@@ -77,44 +270,72 @@ QString decodeText(QByteArrayView bytes)
 
 Document decode(const QByteArray &bytes)
 {
-    if (const std::optional<QString> text = fromUtf8(bytes))
-        return {split(*text), Encoding::Utf8};
-    return {split(fromWindows1252(bytes)), Encoding::Windows1252};
+    // A UTF-16 file holds whole code units; with an odd byte it is none.
+    for (const Encoding utf16 : {Encoding::Utf16LE, Encoding::Utf16BE}) {
+        if (bytes.startsWith(utf16Mark(utf16)) && bytes.size() % 2 == 0)
+            return {split(fromUtf16(QByteArrayView(bytes).sliced(2), utf16)), utf16};
+    }
+    const bool marked = bytes.startsWith(kUtf8Mark);
+    if (const std::optional<QString> text = fromUtf8(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
+        return {split(*text), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
+
+    const Utf8Tally tally = tallyUtf8(bytes);
+    return {split(fromWindows1252(bytes)), Encoding::Windows1252, tally.multiByte > 0 && tally.stray <= tally.multiByte};
+}
+
+Document decodeAs(const QByteArray &bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8:
+    case Encoding::Utf8WithMark: {
+        const bool marked = bytes.startsWith(kUtf8Mark);
+        return {split(fromUtf8Replacing(QByteArrayView(bytes).sliced(marked ? 3 : 0))),
+                marked ? Encoding::Utf8WithMark : Encoding::Utf8};
+    }
+    case Encoding::Windows1252:
+        return {split(fromWindows1252(bytes)), encoding};
+    case Encoding::Iso8859_15:
+        return {split(fromIso8859_15Text(bytes)), encoding};
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool marked = bytes.startsWith(utf16Mark(encoding));
+        return {split(fromUtf16(QByteArrayView(bytes).sliced(marked ? 2 : 0), encoding)), encoding};
+    }
+    }
+    return {};
+}
+
+bool canEncode(const QStringList &lines, Encoding encoding)
+{
+    return fits(lines, encoding);
 }
 
 Encoding encodingFor(const QStringList &lines, Encoding wanted)
 {
-    if (wanted == Encoding::Windows1252 && !fitsWindows1252(lines))
-        return Encoding::Utf8;
-    return wanted;
+    return fits(lines, wanted) ? wanted : Encoding::Utf8;
 }
 
 QByteArray encode(const QStringList &lines, Encoding encoding)
 {
-    if (encodingFor(lines, encoding) == Encoding::Utf8)
+    switch (encodingFor(lines, encoding)) {
+    case Encoding::Utf8:
         return join(lines).toUtf8();
-
-    qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *out = bytes.data();
-    for (const QString &line : lines) {
-        for (const QChar c : line)
-            *out++ = *toWindows1252(c.unicode());
-        *out++ = '\r';
-        *out++ = '\n';
+    case Encoding::Utf8WithMark:
+        return kUtf8Mark + join(lines).toUtf8();
+    case Encoding::Windows1252:
+    case Encoding::Iso8859_15:
+        return toCodePageBytes(lines, encoding);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return toUtf16Bytes(lines, encoding);
     }
-    return bytes;
+    return {};
 }
 
 QString join(const QStringList &lines)
 {
-    qsizetype size = 0;
-    for (const QString &line : lines)
-        size += line.size() + 2;
     QString text;
-    text.reserve(size);
+    text.reserve(joinedSize(lines));
     for (const QString &line : lines) {
         text += line;
         text += u"\r\n";

@@ -2,28 +2,50 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <optional>
 
 // Documents as bytes: bytes in, lines out, and back.
-// Valid UTF-8 is read as UTF-8; anything else as Windows-1252 with its five
+// A UTF-16 byte-order mark reads the file as UTF-16; valid UTF-8 (with or
+// without its mark) as UTF-8; anything else as Windows-1252 with its five
 // unassigned bytes kept one to one, so every byte survives. CR LF, a lone CR
-// and a lone LF each end a line; lines are written with CR LF.
+// and a lone LF each end a line; lines are written with CR LF, in the
+// encoding the file was read in, its byte-order mark included.
 namespace TextCodec {
 
-enum class Encoding { Utf8, Windows1252 };
+enum class Encoding { Utf8, Utf8WithMark, Windows1252, Iso8859_15, Utf16LE, Utf16BE };
+
+// Every encoding, in the order the menus offer them.
+QList<Encoding> allEncodings();
+// "UTF-8", "UTF-8 with BOM", "Windows-1252", "ISO-8859-15", "UTF-16 LE", "UTF-16 BE".
+QString name(Encoding encoding);
+// False for the code pages that cannot hold some characters.
+bool holdsEveryCharacter(Encoding encoding);
 
 struct Document {
     QStringList lines;
     Encoding encoding = Encoding::Utf8;
+    // Read as Windows-1252, though it is UTF-8 but for a few stray bytes: a
+    // page the user most likely wants reopened as UTF-8.
+    bool nearlyUtf8 = false;
 };
 
 // Decoding and encoding of whole files' bytes.
 Document decode(const QByteArray &bytes);
+// The bytes read in the encoding the user chose instead. A byte-order mark of
+// that encoding is no part of the text; UTF-8 marks a stray byte with U+FFFD,
+// and UTF-16 a lone last byte.
+Document decodeAs(const QByteArray &bytes, Encoding encoding);
 QByteArray encode(const QStringList &lines, Encoding encoding);
-// The encoding encode() really uses: Windows-1252 lines holding a character
-// that code page lacks are written as UTF-8 instead, whole file, so nothing
-// typed is lost (the file reads back as the same text).
+// True when every character of the lines has a place in the encoding.
+bool canEncode(const QStringList &lines, Encoding encoding);
+// The encoding encode() really uses: lines in a code page holding a
+// character that code page lacks are written as UTF-8 instead, whole file,
+// so nothing typed is lost (the file reads back as the same text).
 Encoding encodingFor(const QStringList &lines, Encoding wanted);
 // Windows-1252, the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as U+0081 etc.
 QString fromWindows1252(QByteArrayView bytes);

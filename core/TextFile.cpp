@@ -1,6 +1,7 @@
 #include <core/TextFile.h>
 
 #include <core/Failure.h>
+#include <core/MemoryBudget.h>
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,12 @@
 #include <QSaveFile>
 
 #include <optional>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
@@ -31,6 +38,66 @@ QString resolvedTarget(const QString &path)
     return QString();
 }
 
+// A file's bytes, or why they could not be had.
+struct FileBytes {
+    QByteArray bytes;
+    // Set when the file was not read: the end of the message for a file too
+    // large, empty for one that cannot be read at all.
+    std::optional<QString> refusal;
+};
+
+// Only a regular file is read. The file is opened without waiting (a FIFO
+// with no writer would block the open, one with a writer the reads) and what
+// it is is asked of the open file itself, so it cannot change in between.
+FileBytes readFile(const QString &path)
+{
+    const FileBytes unreadable{QByteArray(), QString()};
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return unreadable;
+    const std::optional<qint64> available = MemoryBudget::availableMemory();
+    if (std::optional<QString> tooLarge = MemoryBudget::refusal(status.st_size, available))
+        return {QByteArray(), std::move(tooLarge)};
+
+    // The file may grow while it is read: what is read past its size at the
+    // open passes the same guard.
+    QByteArray bytes(status.st_size, Qt::Uninitialized);
+    qsizetype filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (std::optional<QString> tooLarge = MemoryBudget::refusal(filled + 1, available))
+                return {QByteArray(), std::move(tooLarge)};
+            bytes.resize(filled + qMax<qsizetype>(4096, filled / 2));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return unreadable;
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return {std::move(bytes), std::nullopt};
+}
+
+QByteArray readOrThrow(const QString &path)
+{
+    FileBytes file = readFile(path);
+    if (file.refusal)
+        throw Failure(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path) + *file.refusal);
+    return std::move(file.bytes);
+}
+
 } // namespace
 
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
@@ -49,26 +116,20 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes)
 
 std::optional<QByteArray> readBytes(const QString &path)
 {
-    if (QFileInfo(path).isDir())
+    FileBytes file = readFile(path);
+    if (file.refusal)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 TextCodec::Document read(const QString &path)
 {
-    const auto failure = [&path] {
-        return Failure(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(path));
-    };
-    const std::optional<QByteArray> bytes = readBytes(path);
-    if (!bytes)
-        throw failure();
-    return TextCodec::decode(*bytes);
+    return TextCodec::decode(readOrThrow(path));
+}
+
+TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding)
+{
+    return TextCodec::decodeAs(readOrThrow(path), encoding);
 }
 
 void write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)

@@ -17,11 +17,16 @@ namespace TextFile {
 // step fails; the old file is then as it was.
 bool replaceAtomically(const QString &path, const QByteArray &bytes);
 
-// The whole file's bytes; nothing for a folder or a file that cannot be read.
+// The whole file's bytes; nothing for anything but a regular file (a folder,
+// a FIFO, a device, a socket: refused at once, never waited on), a file that
+// cannot be read, or one too large for the memory there is.
 std::optional<QByteArray> readBytes(const QString &path);
 
-// Reads a file. Throws Failure("Cannot open file <path>").
+// Reads a file. Throws Failure("Cannot open file <path>"), followed by its
+// size and the limit it passes for a file too large to edit.
 TextCodec::Document read(const QString &path);
+// Reads a file in the encoding the user chose. Throws as read() does.
+TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding);
 // Writes a file atomically (temporary file in the same folder, then rename),
 // through a symlink to its target, keeping permission bits; a read-only file
 // is refused. Throws Failure("Cannot create file <path>").

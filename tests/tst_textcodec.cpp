@@ -17,6 +17,14 @@ private Q_SLOTS:
     void decodedText();
     void singleLineOfFiveMegabytes();
     void unencodableCharacterFallsBackToUtf8();
+    void everyEncodingRoundTrip_data();
+    void everyEncodingRoundTrip();
+    void nearlyUtf8_data();
+    void nearlyUtf8();
+    void decodeAs_data();
+    void decodeAs();
+    void canEncode_data();
+    void canEncode();
     void lineAt_data();
     void lineAt();
     void withCrLf_data();
@@ -44,7 +52,33 @@ void TestTextCodec::roundTrip_data()
                            << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xE4\xB8\xAD \xF0\x9F\x98\x80\r\n") << 1
                            << Encoding::Utf8;
     QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBFhi\n") << QByteArray("\xEF\xBB\xBFhi\r\n")
-                                                << 1 << Encoding::Utf8;
+                                                << 1 << Encoding::Utf8WithMark;
+    QTest::newRow("UTF-8 mark, mixed breaks and NUL bytes")
+        << QByteArrayLiteral("\xEF\xBB\xBF\0a\r\nb\nc\r\xC3\xA9\0") << QByteArrayLiteral("\xEF\xBB\xBF\0a\r\nb\r\nc\r\n\xC3\xA9\0\r\n")
+        << 4 << Encoding::Utf8WithMark;
+    QTest::newRow("UTF-8 mark only") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBF") << 0
+                                     << Encoding::Utf8WithMark;
+    // A second U+FEFF is text, and stays.
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n")
+                                      << 1 << Encoding::Utf8WithMark;
+    QTest::newRow("UTF-16 LE, mixed breaks and NUL")
+        << QByteArrayLiteral("\xFF\xFE" "a\0\r\0\n\0\0\0\n\0\xE9\0\r\0\x3D\xD8\x00\xDE")
+        << QByteArrayLiteral("\xFF\xFE" "a\0\r\0\n\0\0\0\r\0\n\0\xE9\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0") << 4
+        << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 BE, mixed breaks and NUL")
+        << QByteArrayLiteral("\xFE\xFF" "\0a\0\r\0\n\0\0\0\n\x20\xAC\0\r\xD8\x3D\xDE\x00")
+        << QByteArrayLiteral("\xFE\xFF" "\0a\0\r\0\n\0\0\0\r\0\n\x20\xAC\0\r\0\n\xD8\x3D\xDE\x00\0\r\0\n") << 4
+        << Encoding::Utf16BE;
+    // Code units are kept as they stand, half a surrogate pair included.
+    QTest::newRow("UTF-16 lone surrogate") << QByteArrayLiteral("\xFF\xFE\x00\xD8x\0")
+                                           << QByteArrayLiteral("\xFF\xFE\x00\xD8x\0\r\0\n\0") << 1 << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 mark only") << QByteArray("\xFE\xFF") << QByteArray("\xFE\xFF") << 0 << Encoding::Utf16BE;
+    // An odd byte makes it no UTF-16 file: every byte is kept as Windows-1252.
+    QTest::newRow("UTF-16 mark, odd length") << QByteArray("\xFF\xFEx") << QByteArray("\xFF\xFEx\r\n") << 1
+                                             << Encoding::Windows1252;
+    QTest::newRow("Windows-1252, mixed breaks and NUL bytes")
+        << QByteArrayLiteral("\0\xE9\r\n\x80\n\x9D\r\0") << QByteArrayLiteral("\0\xE9\r\n\x80\r\n\x9D\r\n\0\r\n") << 4
+        << Encoding::Windows1252;
     QTest::newRow("NUL bytes") << QByteArrayLiteral("a\0b\r\n\0\r\n") << QByteArrayLiteral("a\0b\r\n\0\r\n") << 2
                                << Encoding::Utf8;
     QTest::newRow("Windows-1252 letters") << QByteArray("caf\xE9 \x80 \x93quoted\x94\n")
@@ -101,7 +135,11 @@ void TestTextCodec::decodedText_data()
     QTest::newRow("unassigned bytes as C1 controls")
         << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringList{QStringLiteral("\u0081\u008D\u008F\u0090\u009D")};
     QTest::newRow("UTF-8 e acute") << QByteArray("\xC3\xA9") << QStringList{QStringLiteral("\u00E9")};
-    QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
+    QTest::newRow("byte-order mark no part of the text") << QByteArray("\xEF\xBB\xBFx") << QStringList{QStringLiteral("x")};
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEh\0\xE9\0\n\0\xAC\x20", 10)
+                               << QStringList{QStringLiteral("h\u00E9"), QStringLiteral("\u20AC")};
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0h\0\xE9\0\r\x20\xAC", 10)
+                               << QStringList{QStringLiteral("h\u00E9"), QStringLiteral("\u20AC")};
     QTest::newRow("NUL inside a line") << QByteArrayLiteral("a\0b") << QStringList{QString(QStringLiteral("a%1b")).arg(QChar(0))};
     QTest::newRow("blank lines kept") << QByteArray("\r\n\r\nx") << QStringList{QString(), QString(), QStringLiteral("x")};
 }
@@ -139,6 +177,135 @@ void TestTextCodec::unencodableCharacterFallsBackToUtf8()
     document.lines.removeLast();
     QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Windows1252);
     QCOMPARE(TextCodec::encode(document.lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
+}
+
+// Each encoding writes a page it can hold so that it reads back as the same
+// text in the same encoding, and the bytes written read back to themselves.
+void TestTextCodec::everyEncodingRoundTrip_data()
+{
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("detected");  // read as this encoding unasked too
+
+    const QString nul(QChar(0));
+    for (const Encoding encoding : TextCodec::allEncodings()) {
+        const QByteArray name = TextCodec::name(encoding).toUtf8();
+        const QString accents = encoding == Encoding::Iso8859_15 ? QStringLiteral("caf\u00E9 \u20AC \u0152\u0178 \u0085")
+            : encoding == Encoding::Windows1252                 ? QStringLiteral("caf\u00E9 \u20AC \u0152\u0178 \u0081")
+                                                                : QStringLiteral("caf\u00E9 \u20AC \u4E2D \U0001F600");
+        // The two code pages read alike: unasked, both read as Windows-1252.
+        const bool detected = encoding != Encoding::Iso8859_15;
+        const bool unicode = TextCodec::holdsEveryCharacter(encoding);
+        QTest::newRow(name + " text") << encoding << QStringList{QStringLiteral("<P>") + accents, QString(), accents}
+                                      << detected;
+        QTest::newRow(name + " NUL") << encoding << QStringList{nul + QStringLiteral("a") + nul, nul} << unicode;
+        QTest::newRow(name + " empty") << encoding << QStringList{} << false;
+    }
+}
+
+void TestTextCodec::everyEncodingRoundTrip()
+{
+    QFETCH(Encoding, encoding);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, detected);
+
+    const QByteArray bytes = TextCodec::encode(lines, encoding);
+    const TextCodec::Document read = TextCodec::decodeAs(bytes, encoding);
+    QCOMPARE(read.lines, lines);
+    QCOMPARE(read.encoding, encoding);
+    QCOMPARE(TextCodec::encode(read.lines, read.encoding), bytes);
+    if (detected)
+        QCOMPARE(TextCodec::decode(bytes).encoding, encoding);
+}
+
+// A page that is UTF-8 but for a few stray bytes reads as Windows-1252, every
+// byte kept, and says it is nearly UTF-8.
+void TestTextCodec::nearlyUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("nearly");
+
+    QTest::newRow("UTF-8 and one stray byte") << QByteArray("caf\xC3\xA9 na\xC3\xAFve \xFF") << true;
+    QTest::newRow("as many stray bytes as characters") << QByteArray("\xC3\xA9\xE9") << true;
+    QTest::newRow("UTF-8 mark and a stray byte") << QByteArray("\xEF\xBB\xBFx\x80") << true;
+    QTest::newRow("Windows-1252 text") << QByteArray("caf\xE9 na\xEFve") << false;
+    QTest::newRow("more stray bytes than characters") << QByteArray("\xC3\xA9 \xE9\xE8") << false;
+    QTest::newRow("overlong form is no character") << QByteArray("\xC0\xAF\xE9") << false;
+    QTest::newRow("surrogate is no character") << QByteArray("\xED\xA0\x80\xE9") << false;
+    QTest::newRow("cut short at the end") << QByteArray("\xC3\xA9\xE2\x82") << false;
+}
+
+void TestTextCodec::nearlyUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, nearly);
+
+    const TextCodec::Document document = TextCodec::decode(bytes);
+    QCOMPARE(document.encoding, Encoding::Windows1252);
+    QCOMPARE(document.nearlyUtf8, nearly);
+    QCOMPARE(TextCodec::encode(document.lines, document.encoding), bytes + "\r\n");
+}
+
+// The bytes read in the encoding the user chose.
+void TestTextCodec::decodeAs_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("chosen");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<Encoding>("encoding");
+
+    QTest::newRow("nearly UTF-8 as UTF-8") << QByteArray("caf\xC3\xA9 \xFF") << Encoding::Utf8
+                                           << QStringList{QStringLiteral("caf\u00E9 \uFFFD")} << Encoding::Utf8;
+    QTest::newRow("UTF-8 finds its mark") << QByteArray("\xEF\xBB\xBF\xC3\xA9") << Encoding::Utf8
+                                          << QStringList{QStringLiteral("\u00E9")} << Encoding::Utf8WithMark;
+    QTest::newRow("UTF-8 as Windows-1252") << QByteArray("\xC3\xA9") << Encoding::Windows1252
+                                           << QStringList{QStringLiteral("\u00C3\u00A9")} << Encoding::Windows1252;
+    QTest::newRow("ISO-8859-15 euro and oe") << QByteArray("\xA4\xBD\xE9\x80") << Encoding::Iso8859_15
+                                             << QStringList{QStringLiteral("\u20AC\u0153\u00E9\u0080")} << Encoding::Iso8859_15;
+    QTest::newRow("UTF-16 LE without a mark") << QByteArray("h\0i\0", 4) << Encoding::Utf16LE
+                                              << QStringList{QStringLiteral("hi")} << Encoding::Utf16LE;
+    QTest::newRow("UTF-16 BE drops its mark") << QByteArray("\xFE\xFF\0h", 4) << Encoding::Utf16BE
+                                              << QStringList{QStringLiteral("h")} << Encoding::Utf16BE;
+    QTest::newRow("UTF-16 odd last byte") << QByteArray("h\0i", 3) << Encoding::Utf16LE
+                                          << QStringList{QStringLiteral("h\uFFFD")} << Encoding::Utf16LE;
+}
+
+void TestTextCodec::decodeAs()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, chosen);
+    QFETCH(QStringList, lines);
+    QFETCH(Encoding, encoding);
+
+    const TextCodec::Document document = TextCodec::decodeAs(bytes, chosen);
+    QCOMPARE(document.lines, lines);
+    QCOMPARE(document.encoding, encoding);
+}
+
+void TestTextCodec::canEncode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("Windows-1252 euro") << QStringLiteral("\u20AC\u00E9") << Encoding::Windows1252 << true;
+    QTest::newRow("Windows-1252 lacks CJK") << QStringLiteral("\u4E2D") << Encoding::Windows1252 << false;
+    QTest::newRow("Windows-1252 lacks C1 0x85") << QStringLiteral("\u0085") << Encoding::Windows1252 << false;
+    QTest::newRow("ISO-8859-15 euro") << QStringLiteral("\u20AC\u0085") << Encoding::Iso8859_15 << true;
+    QTest::newRow("ISO-8859-15 lacks the currency sign") << QStringLiteral("\u00A4") << Encoding::Iso8859_15 << false;
+    QTest::newRow("ISO-8859-15 lacks the trade mark") << QStringLiteral("\u2122") << Encoding::Iso8859_15 << false;
+    QTest::newRow("UTF-8 holds all") << QStringLiteral("\u4E2D\U0001F600") << Encoding::Utf8 << true;
+    QTest::newRow("UTF-16 holds all") << QStringLiteral("\u4E2D\U0001F600") << Encoding::Utf16BE << true;
+}
+
+void TestTextCodec::canEncode()
+{
+    QFETCH(QString, text);
+    QFETCH(Encoding, encoding);
+    QFETCH(bool, fits);
+
+    QCOMPARE(TextCodec::canEncode({text}, encoding), fits);
+    QCOMPARE(TextCodec::encodingFor({text}, encoding), fits ? encoding : Encoding::Utf8);
 }
 
 // Where a line ends and the next begins, in text and in bytes alike.
