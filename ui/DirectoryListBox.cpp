@@ -58,6 +58,8 @@ DirectoryListBox::DirectoryListBox(QWidget *parent)
     setItemDelegate(new LevelIndent(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
+    // Rows are laid out a batch at a time, so thousands of them never hold up the window.
+    setLayoutMode(QListView::Batched);
 
     m_model->setIconProvider(m_icons.get());
     // Hidden directories are read too, so that one can be shown, and left out of the rows.
@@ -144,10 +146,16 @@ void DirectoryListBox::showRows()
         if (!m_model->fileInfo(index).isHidden())
             subdirectories << m_model->fileName(index);
     }
+    // Sort keys once per name: comparing names through the collator each time
+    // took most of the time on a folder of thousands.
     QCollator alphabetical;
     alphabetical.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(subdirectories.begin(), subdirectories.end(), alphabetical);
+    QList<std::pair<QCollatorSortKey, QString>> keyed;
+    keyed.reserve(subdirectories.size());
     for (const QString &name : std::as_const(subdirectories))
+        keyed.append({alphabetical.sortKey(name), name});
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (const auto &[key, name] : std::as_const(keyed))
         rows.append({name, PathNames::joined(m_directory, name, PathSyntax::posix()), int(levels.size())});
 
     auto shownAlready = [this, &rows] {

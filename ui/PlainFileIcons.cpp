@@ -19,3 +19,8 @@ QIcon PlainFileIcons::icon(const QFileInfo &info) const
 {
     return info.isDir() ? m_folder : m_file;
 }
+
+QString PlainFileIcons::type(const QFileInfo &info) const
+{
+    return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+}
