@@ -1,14 +1,14 @@
 #include <ui/DirectoryListBox.h>
 
-#include <core/Failure.h>
-#include <ui/FileListBox.h>
-#include <core/PathSyntax.h>
-#include <ui/FileSystemPaths.h>
 #include "FolderNode.h"
-#include <ui/Guard.h>
 #include "PlainFileIcons.h"
 
-#include <QApplication>
+#include <core/Failure.h>
+#include <core/PathSyntax.h>
+#include <ui/FileListBox.h>
+#include <ui/FileSystemPaths.h>
+#include <ui/Guard.h>
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include <ui/FileListBox.h>
 
-#include <core/PathSyntax.h>
-#include <ui/FileSystemPaths.h>
 #include "FolderNode.h"
 #include "PlainFileIcons.h"
+
+#include <core/PathSyntax.h>
 
 #include <QApplication>
 #include <QDir>
