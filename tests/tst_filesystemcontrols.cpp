@@ -94,6 +94,7 @@ private Q_SLOTS:
     void missingDirectoryChangesNothing();
 
     void drivesByMountPoint();
+    void drivesReadAgainWhenListOpened();
     void driveFollowsDirectoryList();
     void choosingDriveReturnsToLastFolder();
     void driveThatCannotBeEnteredIsReported();
@@ -395,6 +396,25 @@ void TestFileSystemControls::drivesByMountPoint()
     });
     QCOMPARE(driveTexts(drives), (QStringList{"/", a, b}));
     QCOMPARE(drives.drive(), QStringLiteral("/"));  // where the working directory lies
+}
+
+// A drive mounted while the program runs is there the next time the list opens.
+void TestFileSystemControls::drivesReadAgainWhenListOpened()
+{
+    QTemporaryDir root;
+    const QString usb = root.filePath(QStringLiteral("usb"));
+    QList<Volume> mounted{{QStringLiteral("/"), "ext4"}};
+    DriveComboBox drives(nullptr, [&] { return mounted; });
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QCOMPARE(driveTexts(drives), QStringList{"/"});
+
+    mounted.append({usb, "vfat"});
+    drives.showPopup();
+    drives.hidePopup();
+
+    QCOMPARE(driveTexts(drives), (QStringList{"/", usb}));
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
 }
 
 void TestFileSystemControls::driveFollowsDirectoryList()
