@@ -77,6 +77,7 @@ TForm1::TForm1(QWidget *parent)
     buildToolBar();
     buildMenus();
     buildStatusBar();
+    watchDocumentFile();
 
     setGeometry(designFrame());
 

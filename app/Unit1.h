@@ -17,6 +17,7 @@ class DriveComboBox;
 class Editor;
 struct MenuColumn;
 class FileListBox;
+class FileWatch;
 class IniFile;
 class Panel;
 class QAction;
@@ -149,6 +150,8 @@ private:
     void preparePreviewItems();
     void restorePreview();
     void showPreview(bool visible);
+    void watchDocumentFile();
+    void fileChangedOnDisk();
     void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
 
     static QList<MenuColumn> menuTable();
@@ -209,6 +212,7 @@ private:
     int m_changeOffset = -1;
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame  // the caret offset panel 0 shows, -1 before the first change
     BrowserCopies m_browserCopies;
+    FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
 };

@@ -2,6 +2,7 @@
 #include <app/Unit1.h>
 
 #include <core/Failure.h>
+#include <core/FileWatch.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
@@ -10,6 +11,7 @@
 #include <ui/Guard.h>
 #include <ui/ModalUi.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +37,23 @@ QStringList newPageSkeleton(const Html::BodyColors &bodyColors)
 }
 
 } // namespace
+
+void TForm1::watchDocumentFile()
+{
+    m_fileWatch = new FileWatch(this);
+    m_fileWatch->setObjectName(QStringLiteral("FileWatch"));
+    connect(m_fileWatch, &FileWatch::changed, this, guarded(this, [this] { fileChangedOnDisk(); }));
+}
+
+// An unmodified page follows its file when the user agrees; a modified one
+// keeps its text, and Save asks before writing over the other program's.
+void TForm1::fileChangedOnDisk()
+{
+    if (RichEdit1->isModified() || QApplication::activeModalWidget())
+        return;
+    if (modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Reload)))
+        openDocument(CurrentFile);
+}
 
 void TForm1::RichEdit1Change()
 {
@@ -89,6 +108,7 @@ void TForm1::New2()
 
     setDocumentName(kUntitled);
     m_encoding = TextCodec::Encoding::Utf8;
+    m_fileWatch->stop();
 
     RichEdit1->clear();
     for (const QString &line : newPageSkeleton(bodyColors))
@@ -122,16 +142,22 @@ void TForm1::openFromCommandLine(const QString &path)
     const QFileInfo file(path);
     if (file.isDir())
         throw Failure(QDir::toNativeSeparators(path) + QStringLiteral(" is a folder, not a page"));
-    if (file.exists() || file.isSymLink())
+    if (file.exists() || file.isSymLink()) {
         openDocument(path);
-    else
+    } else {
         showDocument(path, TextCodec::Document{});
+        m_fileWatch->follow(path, FileStamp{});
+    }
 }
 
 // A file that cannot be read changes nothing.
 void TForm1::openDocument(const QString &path)
 {
+    // The stamp before the read: a change made while reading is taken for
+    // another program's, never missed.
+    const FileStamp stamp = FileStamp::of(path);
     showDocument(path, TextFile::read(path));
+    m_fileWatch->follow(path, stamp);
 }
 
 void TForm1::showDocument(const QString &path, const TextCodec::Document &document)
@@ -152,7 +178,7 @@ void TForm1::loadDocument(const QString &path, const TextCodec::Document &docume
 void TForm1::writeDocument(const QString &path)
 {
     const QStringList lines = RichEdit1->lines();
-    TextFile::write(path, lines, m_encoding);
+    m_fileWatch->follow(path, TextFile::write(path, lines, m_encoding));
     // A Windows-1252 page that gained characters the code page lacks is now UTF-8.
     m_encoding = TextCodec::encodingFor(lines, m_encoding);
 }
@@ -168,6 +194,11 @@ void TForm1::Save()
         SaveAs();
         return;
     }
+    // Another program's change, or a link planted in the file's place, is
+    // written over only when the user says so.
+    if (m_fileWatch->changedByOthers()
+        && !modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Overwrite)))
+        return;
     writeDocument(CurrentFile);
     markClean();
     Preview1->pageSaved();

@@ -3,10 +3,10 @@
 #include <core/Failure.h>
 #include <core/MemoryBudget.h>
 
+#include "FileWriting.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -19,24 +19,6 @@
 namespace TextFile {
 
 namespace {
-
-// Links followed in a row before a chain counts as a loop: Linux's own limit
-// for one path.
-constexpr int kMaxLinkHops = 40;
-
-// The file a write must replace: a symlink is followed (through chains of
-// links) to its target so the link itself stays. Empty for a link loop.
-QString resolvedTarget(const QString &path)
-{
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
-    }
-    return QString();
-}
 
 // A file's bytes, or why they could not be had.
 struct FileBytes {
@@ -102,16 +84,7 @@ QByteArray readOrThrow(const QString &path)
 
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // QSaveFile::commit() reports success when its last buffered write fails
-    // (a full disk, a file-size limit): flush by hand and check first.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return FileWriting::writeBytes(path, bytes).status == FileWriting::Status::Written;
 }
 
 std::optional<QByteArray> readBytes(const QString &path)
@@ -132,29 +105,23 @@ TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding)
     return TextCodec::decodeAs(readOrThrow(path), encoding);
 }
 
-void write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)
+FileStamp write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)
 {
-    const auto failure = [&path] {
-        return Failure(QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
-    };
-    const QString target = resolvedTarget(path);
-    if (target.isEmpty())
-        throw failure();
-
-    const QFileInfo existing(target);
-    std::optional<QFileDevice::Permissions> permissions;
-    if (existing.exists()) {
-        if (existing.isDir() || !existing.isWritable())
-            throw failure();
-        permissions = existing.permissions();
+    const QString shown = QDir::toNativeSeparators(path);
+    const FileWriting::Outcome outcome = FileWriting::writeBytes(path, TextCodec::encode(lines, encoding));
+    switch (outcome.status) {
+    case FileWriting::Status::Written:
+        return outcome.stamp;
+    case FileWriting::Status::Failed:
+        break;
+    case FileWriting::Status::NotRegularFile:
+        throw Failure(QStringLiteral("Cannot save to ") + shown
+                      + QStringLiteral(": it is a named pipe or a device, not a regular file"));
+    case FileWriting::Status::BackupKept:
+        throw Failure(QStringLiteral("Cannot create file ") + shown + QStringLiteral("; its old text is kept in ")
+                      + QDir::toNativeSeparators(outcome.backup));
     }
-
-    if (!replaceAtomically(target, TextCodec::encode(lines, encoding)))
-        throw failure();
-    // QSaveFile gives the new file the old one's permissions; make sure of it
-    // where the temporary file's creation mask got in the way.
-    if (permissions && QFile::permissions(target) != *permissions)
-        QFile::setPermissions(target, *permissions);
+    throw Failure(QStringLiteral("Cannot create file ") + shown);
 }
 
 } // namespace TextFile

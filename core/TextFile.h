@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/FileStamp.h>
 #include <core/TextCodec.h>
 
 #include <QByteArray>
@@ -12,9 +13,9 @@
 // leaves half a file.
 namespace TextFile {
 
-// Puts bytes in a file through a temporary file in the same folder and a
-// rename, so a crash or a full disk never leaves half a file. False when any
-// step fails; the old file is then as it was.
+// Puts bytes in a file so that a crash or a full disk never leaves half a
+// file, keeping the file's owner, mode, attributes and other names (see
+// FileWriting.h). False when any step fails; the old file is then as it was.
 bool replaceAtomically(const QString &path, const QByteArray &bytes);
 
 // The whole file's bytes; nothing for anything but a regular file (a folder,
@@ -27,9 +28,10 @@ std::optional<QByteArray> readBytes(const QString &path);
 TextCodec::Document read(const QString &path);
 // Reads a file in the encoding the user chose. Throws as read() does.
 TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding);
-// Writes a file atomically (temporary file in the same folder, then rename),
-// through a symlink to its target, keeping permission bits; a read-only file
-// is refused. Throws Failure("Cannot create file <path>").
-void write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding);
+// Writes a file whole or not at all, through a symlink to its target,
+// keeping what makes it the same file; a read-only file is refused. Gives the
+// stamp of the file as written. Throws Failure("Cannot create file <path>"),
+// or a message of its own for a pipe or a device.
+FileStamp write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding);
 
 } // namespace TextFile

@@ -1,9 +1,11 @@
 // The open document: New, Open, Save, Save As, Exit, the close check and the
 // status bar that follows them.
+#include "FullDisk.h"
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
 #include <core/Failure.h>
+#include <core/FileWatch.h>
 #include <editor/Editor.h>
 #include <ui/Guard.h>
 
@@ -35,6 +37,22 @@ bool isRunningAsRoot()
     return geteuid() == 0;
 }
 
+// Another program puts these bytes in the file.
+void writeAsOtherProgram(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What a page typed over the whole of an opened file shows and is.
+void verifyUnsavedPage(const MainWindowFixture &f, const QString &text)
+{
+    QCOMPARE(f.window->RichEdit1->text(), text);
+    QVERIFY(f.window->RichEdit1->isModified());
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
+}
+
 } // namespace
 
 class TestDocuments : public QObject {
@@ -64,6 +82,16 @@ private Q_SLOTS:
     void yesRunsSaveAsAndStops_data();
     void yesRunsSaveAsAndStops();
     void closeWithNoDiscards();
+    void saveOnFullDiskKeepsPage_data();
+    void saveOnFullDiskKeepsPage();
+    void closeWithYesOnFullDiskKeepsWindow();
+    void saveInReadOnlyFolderKeepsPage();
+    void saveAfterFolderRemovedKeepsPage();
+    void saveAfterChangeByOthersAsks_data();
+    void saveAfterChangeByOthersAsks();
+    void unmodifiedPageOffersReload_data();
+    void unmodifiedPageOffersReload();
+    void modifiedPageIsNotReloaded();
     void changeHandlerFollowsEveryChange();
     void typedNameGetsFilterExtension_data();
     void typedNameGetsFilterExtension();
@@ -444,6 +472,214 @@ void TestDocuments::closeWithNoDiscards()
     QVERIFY(f.window->close());
     QCOMPARE(f.ui.saveChangesAsked, 1);
     QVERIFY(f.ui.fileRequests.isEmpty());
+}
+
+void TestDocuments::saveOnFullDiskKeepsPage_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("100 B") << 100;
+    QTest::newRow("10 KB") << 10 * 1024;
+    QTest::newRow("100 KB") << 100 * 1024;
+}
+
+// Small pages used to be reported as saved over an emptied file.
+void TestDocuments::saveOnFullDiskKeepsPage()
+{
+    QFETCH(int, size);
+    FullDisk disk;
+    const QString path = disk.filePath(QStringLiteral("page.html"));
+    writeAsOtherProgram(path, "old bytes\r\n");
+    MainWindowFixture f;
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    f.window->RichEdit1->selectAll();
+    const QString page(size, u'x');
+    typeInto(*f.window, page);
+
+    disk.fill();
+    f.trigger(QStringLiteral("Save1"));
+    disk.release();
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + path + QLatin1Char('.')});
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("old bytes\r\n"));
+    verifyUnsavedPage(f, page);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files), QStringList{QStringLiteral("page.html")});
+}
+
+void TestDocuments::closeWithYesOnFullDiskKeepsWindow()
+{
+    FullDisk disk;
+    MainWindowFixture f;
+    f.window->show();
+    const QString page(100, u'p');
+    typeInto(*f.window, page);
+    const QString target = disk.filePath(QStringLiteral("new.html"));
+    f.ui.saveChangesAnswers.push_back(true);
+    f.ui.answerFile(target);
+
+    disk.fill();
+    const bool closed = f.window->close();
+    disk.release();
+
+    QVERIFY(!closed);
+    QVERIFY(f.window->isVisible());
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + target + QLatin1Char('.')});
+    QVERIFY(!QFileInfo::exists(target));
+    verifyUnsavedPage(f, page);
+}
+
+void TestDocuments::saveInReadOnlyFolderKeepsPage()
+{
+    if (isRunningAsRoot())
+        QSKIP("root may write in any folder");
+    MainWindowFixture f;
+    QDir work(f.environment.workFolder());
+    work.mkdir(QStringLiteral("locked"));
+    const QString path = f.environment.writeFile(QStringLiteral("locked/page.html"), "old\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    typeInto(*f.window, QStringLiteral("new "));
+    const QString folder = work.filePath(QStringLiteral("locked"));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
+
+    f.trigger(QStringLiteral("Save1"));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + path + QLatin1Char('.')});
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("old\r\n"));
+    verifyUnsavedPage(f, QStringLiteral("new old\r\n"));
+}
+
+void TestDocuments::saveAfterFolderRemovedKeepsPage()
+{
+    MainWindowFixture f;
+    QDir work(f.environment.workFolder());
+    work.mkdir(QStringLiteral("gone"));
+    const QString path = f.environment.writeFile(QStringLiteral("gone/page.html"), "old\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    typeInto(*f.window, QStringLiteral("new "));
+    QVERIFY(QDir(work.filePath(QStringLiteral("gone"))).removeRecursively());
+
+    f.trigger(QStringLiteral("Save1"));
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + path + QLatin1Char('.')});
+    QVERIFY(!QFileInfo::exists(work.filePath(QStringLiteral("gone"))));
+    verifyUnsavedPage(f, QStringLiteral("new old\r\n"));
+}
+
+void TestDocuments::saveAfterChangeByOthersAsks_data()
+{
+    QTest::addColumn<bool>("planted");  // a symlink put in the file's place, or new bytes
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("changed, No") << false << false;
+    QTest::newRow("changed, Yes") << false << true;
+    QTest::newRow("symlink planted, No") << true << false;
+    QTest::newRow("symlink planted, Yes") << true << true;
+}
+
+// Save used to write over another program's change, or through a link put
+// in the file's place, without a word.
+void TestDocuments::saveAfterChangeByOthersAsks()
+{
+    QFETCH(bool, planted);
+    QFETCH(bool, answer);
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.html"), "mine\r\n");
+    const QString elsewhere = f.environment.writeFile(QStringLiteral("elsewhere.html"), "elsewhere\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    f.window->RichEdit1->selectAll();
+    typeInto(*f.window, QStringLiteral("edited"));
+    if (planted) {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(elsewhere, path));
+    } else {
+        writeAsOtherProgram(path, "theirs, longer\r\n");
+    }
+    const QString changedFile = planted ? elsewhere : path;
+    const QByteArray theirs = f.environment.readFile(changedFile);
+    f.ui.changedFileAnswers.push_back(answer);
+
+    f.trigger(QStringLiteral("Save1"));
+
+    QCOMPARE(f.ui.changedFileQuestions,
+             QStringList{path + QStringLiteral(" has been changed by another program. Overwrite it?")});
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(QFileInfo(path).isSymLink(), planted);
+    if (answer) {
+        QCOMPARE(f.environment.readFile(changedFile), QByteArrayLiteral("edited\r\n"));
+        QVERIFY(!f.window->RichEdit1->isModified());
+        // The file as saved is the page's own again: the next Save asks nothing.
+        typeInto(*f.window, QStringLiteral("more "));
+        f.trigger(QStringLiteral("Save1"));
+        QCOMPARE(f.ui.changedFileQuestions.size(), 1);
+    } else {
+        QCOMPARE(f.environment.readFile(changedFile), theirs);
+        verifyUnsavedPage(f, QStringLiteral("edited"));
+    }
+    if (planted)
+        QCOMPARE(f.environment.readFile(QDir(f.environment.workFolder()).filePath(QStringLiteral("page.html"))),
+                 f.environment.readFile(elsewhere));
+}
+
+void TestDocuments::unmodifiedPageOffersReload_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+// The program's own save passes unnoticed; another program's change to an
+// unmodified page is offered for reload.
+void TestDocuments::unmodifiedPageOffersReload()
+{
+    QFETCH(bool, answer);
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.html"), "first\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    typeInto(*f.window, QStringLiteral("my "));
+    f.trigger(QStringLiteral("Save1"));
+    QVERIFY(!f.window->RichEdit1->isModified());
+    f.ui.changedFileAnswers.push_back(answer);
+
+    writeAsOtherProgram(path, "second, from elsewhere\r\n");
+
+    QTRY_COMPARE(f.ui.changedFileQuestions.size(), 1);
+    QCOMPARE(f.ui.changedFileQuestions.at(0), path + QStringLiteral(" has been changed by another program. Reload it?"));
+    if (answer) {
+        QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("second, from elsewhere\r\n"));
+        QVERIFY(!f.window->RichEdit1->isModified());
+        QCOMPARE(f.window->CurrentFile, path);
+    } else {
+        // The page keeps its text, and Save still asks before writing over
+        // the other program's.
+        QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("my first\r\n"));
+        f.ui.changedFileAnswers.push_back(false);
+        f.trigger(QStringLiteral("Save1"));
+        QCOMPARE(f.ui.changedFileQuestions.size(), 2);
+        QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("second, from elsewhere\r\n"));
+    }
+}
+
+// A modified page keeps what was typed; only Save asks about the change.
+void TestDocuments::modifiedPageIsNotReloaded()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.html"), "first\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    typeInto(*f.window, QStringLiteral("typed "));
+    auto *watch = f.window->findChild<FileWatch *>(QStringLiteral("FileWatch"));
+    QVERIFY(watch);
+    QSignalSpy noticed(watch, &FileWatch::changed);
+
+    writeAsOtherProgram(path, "second\r\n");
+
+    QTRY_COMPARE(noticed.count(), 1);
+    QVERIFY(f.ui.changedFileQuestions.isEmpty());
+    verifyUnsavedPage(f, QStringLiteral("typed first\r\n"));
 }
 
 void TestDocuments::changeHandlerFollowsEveryChange()

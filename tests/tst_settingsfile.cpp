@@ -1,6 +1,7 @@
 // The settings file: reading and writing keys in the sectioned text format,
 // yes/no values, and what survives a write.
 #include "Failures.h"
+#include "FullDisk.h"
 #include "TestEnvironment.h"
 
 #include <core/Failure.h>
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void junkFileReadsAsDefaultsAndIsKept();
     void writeThroughRegularFileFails();
     void writeToReadOnlyFileFails();
+    void writeOnFullDiskKeepsFile();
     void objectsOnOneFileAgree();
     void unchangedValueIsNotWrittenAgain();
 };
@@ -431,6 +433,24 @@ void TestSettingsFile::writeToReadOnlyFileFails()
     QCOMPARE(failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); }),
              QStringLiteral("Unable to write to pennix.ini"));
     QCOMPARE(readBytes(env.settingsFile()), before);
+}
+
+// A View toggle on a full disk used to empty the file without a word.
+void TestSettingsFile::writeOnFullDiskKeepsFile()
+{
+    FullDisk disk;
+    const QString path = disk.filePath(QStringLiteral("pennix.ini"));
+    const QByteArray before("[Desktop]\r\nNew=No\r\nWordWrap=0\r\nBackground=clSilver\r\nFontColor=clBlack\r\n");
+    writeBytes(path, before);
+    const IniFile file(path);
+
+    disk.fill();
+    const QString message = failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); });
+    disk.release();
+
+    QCOMPARE(message, QStringLiteral("Unable to write to pennix.ini"));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files), QStringList{QStringLiteral("pennix.ini")});
 }
 
 void TestSettingsFile::objectsOnOneFileAgree()

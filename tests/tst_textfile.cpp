@@ -1,5 +1,5 @@
 // Documents as files: reading whole files, and what a save does to links,
-// permissions and folders that fail.
+// owners, modes, attributes, special files and folders that fail.
 #include "Failures.h"
 #include "TestEnvironment.h"
 
@@ -15,7 +15,12 @@
 
 #include <csignal>
 
+#include <acl/libacl.h>
+#include <sys/acl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using TextCodec::Encoding;
@@ -26,6 +31,43 @@ QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Every name in a folder, hidden ones included: a save leaves no temporary
+// file or backup behind.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The Failure message of an action run under a file-size limit of 50 bytes,
+// with SIGXFSZ ignored as the program does. A size limit fails every write
+// as root too.
+QString failureUnderSizeLimit(const std::function<void()> &action)
+{
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit limited = previous;
+    limited.rlim_cur = 50;
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0)
+        return QStringLiteral("no file-size limit could be set");
+    const QString message = failureMessage(action);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    return message;
+}
+
+// The user nobody is, for files owned by someone else.
+constexpr uid_t kOtherUser = 65534;
+constexpr gid_t kOtherGroup = 65534;
+
 
 } // namespace
 
@@ -46,6 +88,17 @@ private Q_SLOTS:
     void writeToSymlinkLoopFails();
     void writeOverFileSizeLimitKeepsOldFile_data();
     void writeOverFileSizeLimitKeepsOldFile();
+    void writeKeepsMode_data();
+    void writeKeepsMode();
+    void writeKeepsOwnerAndGroup();
+    void writeKeepsExtendedAttribute();
+    void writeKeepsAcl();
+    void writeKeepsHardLinksInStep();
+    void failedWriteKeepsHardLinkedFile();
+    void writeOthersFileInPlace();
+    void writeRefusesSpecialFile_data();
+    void writeRefusesSpecialFile();
+    void writeLongName();
 };
 
 void TestTextFile::readThroughFile()
@@ -207,19 +260,224 @@ void TestTextFile::writeOverFileSizeLimitKeepsOldFile()
     const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
     const QString page(size, u'x');
 
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 50;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const QString message = failureMessage([&] { TextFile::write(path, {page}, Encoding::Utf8); });
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    const QString message = failureUnderSizeLimit([&] { TextFile::write(path, {page}, Encoding::Utf8); });
 
     QCOMPARE(message, QStringLiteral("Cannot create file ") + native(path));
     QCOMPARE(env.readFile(path), QByteArray("old\r\n"));
     QCOMPARE(QDir(env.workFolder()).entryList(QDir::Files), QStringList{QStringLiteral("page.htm")});
+}
+
+void TestTextFile::writeKeepsMode_data()
+{
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("rootOnly");  // others may not write such a file at all
+    QTest::newRow("444 read-only") << 0444u << true;
+    QTest::newRow("000") << 0000u << true;
+    QTest::newRow("640") << 0640u << false;
+    QTest::newRow("2755 set-group") << 02755u << false;
+    QTest::newRow("4755 set-user") << 04755u << false;
+    QTest::newRow("1644 sticky") << 01644u << false;
+}
+
+// Every mode bit survives, the special ones too (they used to be dropped).
+void TestTextFile::writeKeepsMode()
+{
+    QFETCH(uint, mode);
+    QFETCH(bool, rootOnly);
+    if (rootOnly && geteuid() != 0)
+        QSKIP("only root may write a file without a write bit");
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+
+    TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    QCOMPARE(uint(statusOf(path).st_mode & 07777), mode);
+    QCOMPARE(namesIn(env.workFolder()), QStringList{QStringLiteral("page.htm")});
+}
+
+void TestTextFile::writeKeepsOwnerAndGroup()
+{
+    if (geteuid() != 0)
+        QSKIP("only root may give a file to another user");
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("theirs.htm"), "old\r\n");
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherGroup), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    const struct stat status = statusOf(path);
+    QCOMPARE(status.st_uid, kOtherUser);
+    QCOMPARE(status.st_gid, kOtherGroup);
+    QCOMPARE(status.st_mode & 07777, 0640u);
+}
+
+void TestTextFile::writeKeepsExtendedAttribute()
+{
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
+    const QByteArray file = QFile::encodeName(path);
+    if (::setxattr(file.constData(), "user.pennix.origin", "kept", 4, 0) != 0)
+        QSKIP("this file system keeps no user attributes");
+
+    TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    char value[16] = {};
+    QCOMPARE(::getxattr(file.constData(), "user.pennix.origin", value, sizeof value), ssize_t(4));
+    QCOMPARE(QByteArray(value), QByteArray("kept"));
+}
+
+void TestTextFile::writeKeepsAcl()
+{
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
+    const QByteArray file = QFile::encodeName(path);
+    const acl_t wanted = ::acl_from_text("u::rw-,u:65534:rw-,g::r--,m::rw-,o::---");
+    QVERIFY(wanted);
+    const int set = ::acl_set_file(file.constData(), ACL_TYPE_ACCESS, wanted);
+    ::acl_free(wanted);
+    if (set != 0)
+        QSKIP("this file system keeps no ACLs");
+    const auto aclText = [&file] {
+        const acl_t acl = ::acl_get_file(file.constData(), ACL_TYPE_ACCESS);
+        char *text = acl ? ::acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS) : nullptr;
+        const QByteArray result(text);
+        ::acl_free(text);
+        ::acl_free(acl);
+        return result;
+    };
+    const QByteArray before = aclText();
+    QVERIFY(before.contains("user:65534:rw-"));
+
+    TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    QCOMPARE(aclText(), before);
+}
+
+// Both names of a hard-linked file show the saved text: the file is written
+// in place, not replaced by a new one under one of its names.
+void TestTextFile::writeKeepsHardLinksInStep()
+{
+    TestEnvironment env;
+    const QString first = env.writeFile(QStringLiteral("first.htm"), "old\r\n");
+    const QString second = QDir(env.workFolder()).filePath(QStringLiteral("second.htm"));
+    QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    QCOMPARE(::chmod(QFile::encodeName(first).constData(), 0604), 0);
+    const ino_t inode = statusOf(first).st_ino;
+
+    TextFile::write(first, {QStringLiteral("new"), QStringLiteral("and longer")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(first), QByteArray("new\r\nand longer\r\n"));
+    QCOMPARE(env.readFile(second), QByteArray("new\r\nand longer\r\n"));
+    QCOMPARE(statusOf(second).st_ino, inode);
+    QCOMPARE(statusOf(second).st_nlink, nlink_t(2));
+    QCOMPARE(statusOf(second).st_mode & 07777, 0604u);
+    QCOMPARE(namesIn(env.workFolder()), (QStringList{QStringLiteral("first.htm"), QStringLiteral("second.htm")}));
+
+    // A shorter text leaves nothing of the longer one behind.
+    TextFile::write(second, {QStringLiteral("x")}, Encoding::Utf8);
+    QCOMPARE(env.readFile(first), QByteArray("x\r\n"));
+}
+
+// A write in place that runs out of room puts the old bytes back from the
+// backup copy, and the backup goes.
+void TestTextFile::failedWriteKeepsHardLinkedFile()
+{
+    TestEnvironment env;
+    const QString first = env.writeFile(QStringLiteral("first.htm"), "old\r\n");
+    const QString second = QDir(env.workFolder()).filePath(QStringLiteral("second.htm"));
+    QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+
+    const QString message
+        = failureUnderSizeLimit([&] { TextFile::write(first, {QString(100, u'x')}, Encoding::Utf8); });
+
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + native(first));
+    QCOMPARE(env.readFile(first), QByteArray("old\r\n"));
+    QCOMPARE(env.readFile(second), QByteArray("old\r\n"));
+    QCOMPARE(namesIn(env.workFolder()), (QStringList{QStringLiteral("first.htm"), QStringLiteral("second.htm")}));
+}
+
+// A user who may write a file of someone else's cannot give a new file that
+// owner, so the file is written in place and stays the owner's.
+void TestTextFile::writeOthersFileInPlace()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root, to act as a second user and to own the file");
+    TestEnvironment env;
+    const QString folder = env.workFolder();
+    QVERIFY(QFile::setPermissions(QFileInfo(folder).absolutePath(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                      | QFile::ExeOther));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const QString path = env.writeFile(QStringLiteral("shared.htm"), "old\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    const ino_t inode = statusOf(path).st_ino;
+
+    QCOMPARE(::setegid(kOtherGroup), 0);
+    QCOMPARE(::seteuid(kOtherUser), 0);
+    const QString message = failureMessage([&] { TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8); });
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+
+    QCOMPARE(message, QString());
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    const struct stat status = statusOf(path);
+    QCOMPARE(status.st_uid, uid_t(0));
+    QCOMPARE(status.st_gid, gid_t(0));
+    QCOMPARE(status.st_ino, inode);
+    QCOMPARE(status.st_mode & 07777, 0666u);
+    QCOMPARE(namesIn(folder), QStringList{QStringLiteral("shared.htm")});
+}
+
+void TestTextFile::writeRefusesSpecialFile_data()
+{
+    QTest::addColumn<bool>("device");
+    QTest::newRow("named pipe") << false;
+    QTest::newRow("device node") << true;
+}
+
+// A pipe or a device is refused, not replaced by a regular file; nothing
+// is written to it either (a save must not hang on a pipe nobody reads).
+void TestTextFile::writeRefusesSpecialFile()
+{
+    QFETCH(bool, device);
+    TestEnvironment env;
+    const QString path = QDir(env.workFolder()).filePath(QStringLiteral("special.htm"));
+    const QByteArray file = QFile::encodeName(path);
+    if (device) {
+        if (::mknod(file.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else {
+        QCOMPARE(::mkfifo(file.constData(), 0644), 0);
+    }
+
+    QCOMPARE(failureMessage([&] { TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8); }),
+             QStringLiteral("Cannot save to ") + native(path)
+                 + QStringLiteral(": it is a named pipe or a device, not a regular file"));
+    const struct stat status = statusOf(path);
+    QVERIFY(device ? S_ISCHR(status.st_mode) : S_ISFIFO(status.st_mode));
+    QCOMPARE(namesIn(env.workFolder()), QStringList{QStringLiteral("special.htm")});
+}
+
+// The temporary file's name is short whatever the page's: a name at the
+// system's limit saves (it used to fail on every save).
+void TestTextFile::writeLongName()
+{
+    TestEnvironment env;
+    const QString name = QString(251, u'a') + QStringLiteral(".htm");
+    QCOMPARE(name.size(), 255);
+    const QString path = env.writeFile(name, "old\r\n");
+    QVERIFY(QFileInfo::exists(path));
+
+    TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
+
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
+    QCOMPARE(namesIn(env.workFolder()), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

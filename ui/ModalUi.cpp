@@ -2,6 +2,8 @@
 
 #include <ui/QtModalUi.h>
 
+#include <QDir>
+
 namespace {
 ModalUi *installed = nullptr;
 }
@@ -15,4 +17,10 @@ ModalUi &modalUi()
 void setModalUi(ModalUi *ui)
 {
     installed = ui;
+}
+
+QString changedFileQuestion(const QString &path, ChangedFileAction action)
+{
+    return QDir::toNativeSeparators(path) + QStringLiteral(" has been changed by another program. ")
+        + (action == ChangedFileAction::Overwrite ? QStringLiteral("Overwrite it?") : QStringLiteral("Reload it?"));
 }

@@ -34,6 +34,9 @@ public:
 
     // The "Your page has been modified" question: true for Yes.
     virtual bool askSaveChanges(QWidget *parent) = 0;
+    // A question about the page's file, which another program changed (see
+    // changedFileQuestion): true for Yes.
+    virtual bool askAboutChangedFile(QWidget *parent, const QString &question) = 0;
     // A file dialog; nothing when the user cancels it.
     virtual std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) = 0;
     // The application's error box; the message is shown as given.
@@ -46,6 +49,12 @@ public:
 ModalUi &modalUi();
 // Installs a replacement (nullptr restores the real dialogs). Not owned.
 void setModalUi(ModalUi *ui);
+
+// What the program may do with a file another program changed: Save writes
+// over it, an unmodified page reads it again.
+enum class ChangedFileAction { Overwrite, Reload };
+// "<file> has been changed by another program. Overwrite it?" (or "Reload it?").
+QString changedFileQuestion(const QString &path, ChangedFileAction action);
 
 // The text of the modified prompt; "\r" breaks it into two lines.
 inline constexpr char16_t kSaveChangesQuestion[] = u"Your page has been modified.\rSave Changes ?";

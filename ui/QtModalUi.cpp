@@ -38,6 +38,16 @@ bool QtModalUi::askSaveChanges(QWidget *parent)
     return box.exec() == QMessageBox::Yes;
 }
 
+// No is the default: a stray Enter never writes over another program's work.
+bool QtModalUi::askAboutChangedFile(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf16(ErrorBox::kCaption), question,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<FileDialogAnswer> QtModalUi::askFileName(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title);

@@ -22,6 +22,18 @@ bool ScriptedModalUi::askSaveChanges(QWidget *)
     return answer;
 }
 
+bool ScriptedModalUi::askAboutChangedFile(QWidget *, const QString &question)
+{
+    changedFileQuestions << question;
+    if (changedFileAnswers.empty()) {
+        unexpected << question;
+        return false;
+    }
+    const bool answer = changedFileAnswers.front();
+    changedFileAnswers.pop_front();
+    return answer;
+}
+
 std::optional<FileDialogAnswer> ScriptedModalUi::askFileName(QWidget *, const FileDialogRequest &request)
 {
     fileRequests << request;
