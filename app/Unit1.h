@@ -141,6 +141,8 @@ private:
     // The position panel: the line count and the caret offset of the last change.
     void showLineCount(int caretOffset);
     // A file's text as the page, under its name and not modified.
+    // The file's text, and the file watched from then on for other programs' changes.
+    TextCodec::Document readDocument(const QString &path);
     void loadDocument(const QString &path, const TextCodec::Document &document);
     // The same, with the focus in the editor and the caret at the start.
     void showDocument(const QString &path, const TextCodec::Document &document);

@@ -153,11 +153,17 @@ void TForm1::openFromCommandLine(const QString &path)
 // A file that cannot be read changes nothing.
 void TForm1::openDocument(const QString &path)
 {
+    showDocument(path, readDocument(path));
+}
+
+TextCodec::Document TForm1::readDocument(const QString &path)
+{
     // The stamp before the read: a change made while reading is taken for
     // another program's, never missed.
     const FileStamp stamp = FileStamp::of(path);
-    showDocument(path, TextFile::read(path));
+    TextCodec::Document document = TextFile::read(path);
     m_fileWatch->follow(path, stamp);
+    return document;
 }
 
 void TForm1::showDocument(const QString &path, const TextCodec::Document &document)

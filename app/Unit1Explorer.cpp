@@ -2,7 +2,6 @@
 // opening a web file from it by double-click or by dragging it onto the editor.
 #include <app/Unit1.h>
 
-#include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <ui/DesignScale.h>
 #include <ui/DirectoryListBox.h>
@@ -92,5 +91,5 @@ void TForm1::openFromExplorer(const FileListBox &list)
     if (promptToSaveChanges() != ChangesPrompt::GoOn)
         return;
     const QString path = list.fileName();
-    loadDocument(path, TextFile::read(path));
+    loadDocument(path, readDocument(path));
 }

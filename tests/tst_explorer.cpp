@@ -119,6 +119,7 @@ private Q_SLOTS:
     void drop();
     void dropWithNothingSelectedReportsEmptyPath();
     void fileFromAnotherProgramOpensNothing();
+    void openedFileIsWatchedForChanges();
     void workingDirectoryFollowsDirectoryList();
     void focusInEditorAtStart();
 };
@@ -386,6 +387,28 @@ void TestExplorer::fileFromAnotherProgramOpensNothing()
 
     QCOMPARE(f.ui.saveChangesAsked, 0);
     QCOMPARE(DocumentState(f), before);
+}
+
+// A file opened from the list is the page's file from then on: Save asks
+// before writing over another program's change to it.
+void TestExplorer::openedFileIsWatchedForChanges()
+{
+    MainWindowFixture f;
+    const Explorer e(f);
+    const QString path = f.environment.writeFile(QStringLiteral("index.htm"), kFilePage);
+    QTRY_VERIFY(rowOf(*e.files, QStringLiteral("index.htm")).isValid());
+    e.doubleClick(QStringLiteral("index.htm"));
+    QCOMPARE(f.window->CurrentFile, path);
+    f.window->RichEdit1->replaceSelection(QStringLiteral("typed "));
+    const QByteArray theirs("changed elsewhere\r\n");
+    f.environment.writeFile(QStringLiteral("index.htm"), theirs);
+    f.ui.changedFileAnswers.push_back(false);
+
+    f.trigger(QStringLiteral("Save1"));
+
+    QCOMPARE(f.ui.changedFileQuestions,
+             QStringList{path + QStringLiteral(" has been changed by another program. Overwrite it?")});
+    QCOMPARE(f.environment.readFile(path), theirs);
 }
 
 void TestExplorer::workingDirectoryFollowsDirectoryList()
