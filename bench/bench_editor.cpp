@@ -1,16 +1,18 @@
 // Figures for the editor on large pages: loading, typing, moving the caret and
-// find-next on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
+// find-next and saving on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
 // that is a single line and, as the worst case, a 5 MB line without spaces;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
 // "</" completion), and what working out the marks costs. Each figure is
 // the median over repetitions; the peak memory of the process is reported
 // with each.
+#include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <html/PageStructure.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -254,6 +256,20 @@ void completeClosingTag(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// File > Save of a page that exists: the editor's lines, encoded, written to
+// a temporary file with the old file's metadata, synced to disk and renamed
+// over it, and the folder synced.
+void save(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"page.html"_s);
+    TextFile::write(path, loaded.lines, TextCodec::Encoding::Utf8);
+    for (auto _ : state)
+        TextFile::write(path, loaded.editor->lines(), TextCodec::Encoding::Utf8);
+    reportMemory(state);
+}
+
 void registerAll()
 {
     using Case = void (*)(benchmark::State &, Setup);
@@ -270,6 +286,7 @@ void registerAll()
         {"type_in_middle", typeInMiddle, {200, 200, 10, 2}, PlainAndHtml},
         {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},
         {"find_near_end", findNearEnd, {20, 5, 5, 1}, PlainOnly},
+        {"save", save, {10, 3, 3, 3}, PlainOnly},
         {"balance_check", balanceCheck, {10, 3, 3, 3}, HtmlOnly},
         {"complete_closing_tag", completeClosingTag, {20, 5, 5, 5}, HtmlOnly},
     };

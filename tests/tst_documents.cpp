@@ -92,6 +92,7 @@ private Q_SLOTS:
     void unmodifiedPageOffersReload_data();
     void unmodifiedPageOffersReload();
     void modifiedPageIsNotReloaded();
+    void newFileMadeByOthersBeforeSaveAsks();
     void changeHandlerFollowsEveryChange();
     void typedNameGetsFilterExtension_data();
     void typedNameGetsFilterExtension();
@@ -680,6 +681,25 @@ void TestDocuments::modifiedPageIsNotReloaded()
     QTRY_COMPARE(noticed.count(), 1);
     QVERIFY(f.ui.changedFileQuestions.isEmpty());
     verifyUnsavedPage(f, QStringLiteral("typed first\r\n"));
+}
+
+// A page named on the command line that another program then creates is
+// theirs: the first Save asks before writing over it.
+void TestDocuments::newFileMadeByOthersBeforeSaveAsks()
+{
+    MainWindowFixture f;
+    const QString path = QDir(f.environment.workFolder()).filePath(QStringLiteral("later.html"));
+    f.window->openFromCommandLine(path);
+    typeInto(*f.window, QStringLiteral("mine"));
+    writeAsOtherProgram(path, "theirs\r\n");
+    f.ui.changedFileAnswers.push_back(false);
+
+    f.trigger(QStringLiteral("Save1"));
+
+    QCOMPARE(f.ui.changedFileQuestions,
+             QStringList{path + QStringLiteral(" has been changed by another program. Overwrite it?")});
+    QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("theirs\r\n"));
+    verifyUnsavedPage(f, QStringLiteral("mine"));
 }
 
 void TestDocuments::changeHandlerFollowsEveryChange()

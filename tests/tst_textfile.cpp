@@ -274,6 +274,7 @@ void TestTextFile::writeKeepsMode_data()
     QTest::newRow("444 read-only") << 0444u << true;
     QTest::newRow("000") << 0000u << true;
     QTest::newRow("640") << 0640u << false;
+    QTest::newRow("200 write-only") << 0200u << false;
     QTest::newRow("2755 set-group") << 02755u << false;
     QTest::newRow("4755 set-user") << 04755u << false;
     QTest::newRow("1644 sticky") << 01644u << false;
@@ -292,9 +293,10 @@ void TestTextFile::writeKeepsMode()
 
     TextFile::write(path, {QStringLiteral("new")}, Encoding::Utf8);
 
-    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
     QCOMPARE(uint(statusOf(path).st_mode & 07777), mode);
     QCOMPARE(namesIn(env.workFolder()), QStringList{QStringLiteral("page.htm")});
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);  // to read it back
+    QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
 }
 
 void TestTextFile::writeKeepsOwnerAndGroup()
