@@ -73,8 +73,10 @@ void ScintillaView::copyStyle(int from, int to)
         if (send(get, target) != value)
             send(set, target, value);
     }
-    char font[256] = {};
-    char current[256] = {};
+    // Room for a font name with its terminating NUL; a longer name is left as it is.
+    constexpr std::size_t fontNameRoom = 256;
+    char font[fontNameRoom] = {};
+    char current[fontNameRoom] = {};
     if (send(SCI_STYLEGETFONT, source) < static_cast<long>(sizeof font))
         SendScintilla(SCI_STYLEGETFONT, source, static_cast<void *>(font));
     if (send(SCI_STYLEGETFONT, target) < static_cast<long>(sizeof current))
