@@ -49,8 +49,15 @@ void TForm1::watchDocumentFile()
 // keeps its text, and Save asks before writing over the other program's.
 void TForm1::fileChangedOnDisk()
 {
-    if (RichEdit1->isModified() || QApplication::activeModalWidget())
+    if (RichEdit1->isModified())
         return;
+    // Not over another question or dialog: once it is gone and its command
+    // has ended, the change is offered if it is still there.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        connect(modal, &QObject::destroyed, m_fileWatch, &FileWatch::announceAgain,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
+        return;
+    }
     if (modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Reload)))
         openDocument(CurrentFile);
 }

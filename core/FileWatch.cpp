@@ -35,6 +35,12 @@ bool FileWatch::changedByOthers() const
     return now.exists && now != m_stamp;
 }
 
+void FileWatch::announceAgain()
+{
+    m_reported = m_stamp;
+    recheck();
+}
+
 void FileWatch::recheck()
 {
     if (m_path.isEmpty())

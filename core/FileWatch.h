@@ -23,6 +23,9 @@ public:
     const QString &path() const { return m_path; }
     // The file is there and is no longer the one read or written.
     bool changedByOthers() const;
+    // Announces the file's state again if it differs from the stamp, for a
+    // change that could not be dealt with when it was first announced.
+    void announceAgain();
 
 Q_SIGNALS:
     // Once for each new state of the file that differs from the stamp.

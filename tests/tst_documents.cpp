@@ -10,6 +10,8 @@
 #include <ui/Guard.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void unmodifiedPageOffersReload_data();
     void unmodifiedPageOffersReload();
     void modifiedPageIsNotReloaded();
+    void reloadWaitsForOpenDialog();
     void newFileMadeByOthersBeforeSaveAsks();
     void changeHandlerFollowsEveryChange();
     void typedNameGetsFilterExtension_data();
@@ -681,6 +684,37 @@ void TestDocuments::modifiedPageIsNotReloaded()
     QTRY_COMPARE(noticed.count(), 1);
     QVERIFY(f.ui.changedFileQuestions.isEmpty());
     verifyUnsavedPage(f, QStringLiteral("typed first\r\n"));
+}
+
+// A change seen while a dialog is open is offered once the dialog is gone,
+// not over it, and only once however often the file changed meanwhile.
+void TestDocuments::reloadWaitsForOpenDialog()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.html"), "first\r\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    auto *watch = f.window->findChild<FileWatch *>(QStringLiteral("FileWatch"));
+    QVERIFY(watch);
+    QSignalSpy noticed(watch, &FileWatch::changed);
+    auto dialog = std::make_unique<QDialog>(f.window.get());
+    dialog->setModal(true);
+    dialog->show();
+    QCOMPARE(QApplication::activeModalWidget(), dialog.get());
+
+    writeAsOtherProgram(path, "second\r\n");
+    QTRY_COMPARE(noticed.count(), 1);
+    writeAsOtherProgram(path, "third, longer\r\n");
+    QTRY_COMPARE(noticed.count(), 2);
+    QVERIFY(f.ui.changedFileQuestions.isEmpty());
+
+    f.ui.changedFileAnswers.push_back(false);
+    dialog.reset();
+
+    QTRY_COMPARE(f.ui.changedFileQuestions.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.ui.changedFileQuestions.size(), 1);
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("first\r\n"));
 }
 
 // A page named on the command line that another program then creates is
