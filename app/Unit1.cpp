@@ -253,7 +253,17 @@ void TForm1::buildStatusBar()
         StatusBar1->addWidget(label, width > 0 ? 0 : 1);
         m_statusPanels[panel] = label;
     }
+    m_statusNotice = new QLabel(StatusBar1);
+    m_statusNotice->setObjectName(QStringLiteral("StatusNotice"));
+    m_statusNotice->hide();
+    StatusBar1->addPermanentWidget(m_statusNotice);
     setStatusBar(StatusBar1);
+}
+
+void TForm1::showNotice(const QString &text)
+{
+    m_statusNotice->setText(text);
+    m_statusNotice->setVisible(!text.isEmpty());
 }
 
 void TForm1::setCaption()

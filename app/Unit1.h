@@ -4,6 +4,7 @@
 #include <html/BodyTag.h>
 #include <preview/BrowserCopies.h>
 #include <ui/FileDialog.h>
+#include <ui/RepeatedFailure.h>
 
 #include <QMainWindow>
 #include <QString>
@@ -138,6 +139,8 @@ private:
     void markClean();
     void setCaption();
     void setStatusText(StatusPanel panel, const QString &text);
+    // The status bar's text beside the panels; empty hides it.
+    void showNotice(const QString &text);
     // The position panel: the line count and the caret offset of the last change.
     void showLineCount(int caretOffset);
     // A file's text as the page, under its name and not modified.
@@ -173,6 +176,9 @@ private:
     QSplitter *Splitter2 = nullptr;
     FileListBox *FileListBox1 = nullptr;
     std::array<QLabel *, kStatusPanels> m_statusPanels{};
+    // Beside the panels: a failure that repeats quietly, and the page's encoding.
+    QLabel *m_statusNotice = nullptr;
+    QLabel *m_statusEncoding = nullptr;
     PreviewPanel *Preview1 = nullptr;
 
     QToolButton *SpeedButton1 = nullptr;
@@ -212,6 +218,8 @@ private:
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
     int m_changeOffset = -1;
+    // The change handler's settings write: a box for its first failure only.
+    RepeatedFailure m_markerWrite{[this](const QString &text) { showNotice(text); }};
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame  // the caret offset panel 0 shows, -1 before the first change
     BrowserCopies m_browserCopies;
     FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs

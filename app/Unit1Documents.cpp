@@ -70,7 +70,7 @@ void TForm1::RichEdit1Change()
     setStatusText(StatusPanel::State, QStringLiteral("Modified"));
     showLineCount(RichEdit1->selStart());
     if (IniFile)
-        IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No"));
+        m_markerWrite.run([this] { IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No")); });
 }
 
 void TForm1::showLineCount(int caretOffset)

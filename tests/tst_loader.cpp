@@ -7,6 +7,7 @@
 #include <settings/SettingsLocation.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QStatusBar>
@@ -14,6 +15,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,9 @@ private Q_SLOTS:
     void toggleWizardsThroughMenu();
     void hiddenToolBarKeepsWizardsSetting();
     void unwritableSettingsReportedOnChange();
+    void settingsWriteSucceedingAgainResets();
+    void readOnlySettingsReportedOnce();
+    void settingsFileIsFifo();
     void unwritableSettingsStopToggle();
     void loaderAgainKeepsShownBars();
 };
@@ -305,9 +312,81 @@ void TestLoader::unwritableSettingsReportedOnChange()
     QVERIFY(f.control(QStringLiteral("Save1"))->isEnabled());
     QVERIFY(f.window->RichEdit1->isModified());
 
-    // Reported again with each change.
+    // While the same write keeps failing, the status bar says so instead of
+    // a box per key, which would swallow the keys typed while it is up.
     f.window->RichEdit1->replaceSelection(QStringLiteral(" more"));
+    f.window->RichEdit1->replaceSelection(QStringLiteral(" and more"));
+    QCOMPARE(f.ui.errors.size(), 1);
+    auto *notice = f.control<QLabel>(QStringLiteral("StatusNotice"));
+    QCOMPARE(notice->text(), QStringLiteral("Unable to write to pennix.ini."));
+    QVERIFY(!notice->isHidden());
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("typed more and more"));
+    QCOMPARE(f.statusText(0), QStringLiteral("1:19"));
+}
+
+// A write that succeeds again ends the quiet reports: the notice goes, and
+// the next failure is a box again.
+void TestLoader::settingsWriteSucceedingAgainResets()
+{
+    MainWindowFixture f(QByteArray("[Desktop]\r\nNew=Yes\r\n"));
+    const QString settings = f.environment.settingsFile();
+    QFile::remove(settings);
+    QVERIFY(QDir().mkdir(settings));  // a folder where the file belongs
+
+    f.window->RichEdit1->replaceSelection(QStringLiteral("a"));
+    f.window->RichEdit1->replaceSelection(QStringLiteral("b"));
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
+    auto *notice = f.control<QLabel>(QStringLiteral("StatusNotice"));
+    QVERIFY(!notice->isHidden());
+
+    QVERIFY(QDir().rmdir(settings));
+    f.window->RichEdit1->replaceSelection(QStringLiteral("c"));
+    QVERIFY(notice->isHidden());
+    QCOMPARE(f.environment.readFile(settings), QByteArray("[Desktop]\r\nNew=No\r\n"));
+
+    QVERIFY(QFile::remove(settings));
+    QVERIFY(QDir().mkdir(settings));
+    f.window->RichEdit1->replaceSelection(QStringLiteral("d"));
     QCOMPARE(f.ui.errors.size(), 2);
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("abcd"));
+}
+
+// A read-only settings file before the marker is stored.
+void TestLoader::readOnlySettingsReportedOnce()
+{
+    if (geteuid() == 0)
+        QSKIP("As root every file can be written");
+    MainWindowFixture f(QByteArray("[Desktop]\r\nNew=Yes\r\n"));
+    const QString settings = f.environment.settingsFile();
+    QVERIFY(QFile::setPermissions(settings, QFileDevice::ReadOwner));
+
+    for (const QString &key : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+        f.window->RichEdit1->replaceSelection(key);
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
+    QCOMPARE(f.control<QLabel>(QStringLiteral("StatusNotice"))->text(), QStringLiteral("Unable to write to pennix.ini."));
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("abc"));
+}
+
+// A settings file that is a FIFO is never waited on: the window comes up with
+// the defaults, the first-run text loads, and its write fails once, in a box.
+void TestLoader::settingsFileIsFifo()
+{
+    TestEnvironment environment;
+    ScriptedModalUi ui;
+    environment.writeFile(QStringLiteral("pennix.txt"), "Welcome\n");
+    QVERIFY(QDir().mkpath(QFileInfo(environment.settingsFile()).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(environment.settingsFile()).constData(), 0600), 0);
+
+    TForm1 window;
+    QCOMPARE(ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
+    QCOMPARE(window.RichEdit1->text(), QStringLiteral("Welcome\r\n"));
+    QVERIFY(controlNamed(&window, QStringLiteral("ToolBar2"))->isChecked());
+
+    window.RichEdit1->replaceSelection(QStringLiteral("x"));
+    QCOMPARE(ui.errors.size(), 1);
+    QCOMPARE(controlNamed<QLabel>(&window, QStringLiteral("StatusNotice"))->text(),
+             QStringLiteral("Unable to write to pennix.ini."));
 }
 
 void TestLoader::unwritableSettingsStopToggle()
