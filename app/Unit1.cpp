@@ -257,6 +257,10 @@ void TForm1::buildStatusBar()
     m_statusNotice->setObjectName(QStringLiteral("StatusNotice"));
     m_statusNotice->hide();
     StatusBar1->addPermanentWidget(m_statusNotice);
+    m_statusEncoding = new QLabel(StatusBar1);
+    m_statusEncoding->setObjectName(QStringLiteral("StatusEncoding"));
+    StatusBar1->addPermanentWidget(m_statusEncoding);
+    setEncoding(m_encoding);
     setStatusBar(StatusBar1);
 }
 

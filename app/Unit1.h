@@ -150,7 +150,10 @@ private:
     // The same, with the focus in the editor and the caret at the start.
     void showDocument(const QString &path, const TextCodec::Document &document);
     void writeDocument(const QString &path);
-    bool isUntitled() const;  // no file yet: empty or "Untitled"
+    bool isUntitled() const;
+    // The encoding the page is saved in, shown in the status bar; a page read
+    // as Windows-1252 that is nearly UTF-8 says how to reopen it as UTF-8.
+    void setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8 = false);  // no file yet: empty or "Untitled"
     void buildPreview();
     void preparePreviewItems();
     void restorePreview();

@@ -114,7 +114,7 @@ void TForm1::New2()
                   .BodyALinkColor = QStringLiteral("Red")};
 
     setDocumentName(kUntitled);
-    m_encoding = TextCodec::Encoding::Utf8;
+    setEncoding(TextCodec::Encoding::Utf8);
     m_fileWatch->stop();
 
     RichEdit1->clear();
@@ -182,7 +182,7 @@ void TForm1::showDocument(const QString &path, const TextCodec::Document &docume
 
 void TForm1::loadDocument(const QString &path, const TextCodec::Document &document)
 {
-    m_encoding = document.encoding;
+    setEncoding(document.encoding, document.nearlyUtf8);
     RichEdit1->loadLines(document.lines);
     setDocumentName(QDir::toNativeSeparators(path));
     markClean();
@@ -193,7 +193,16 @@ void TForm1::writeDocument(const QString &path)
     const QStringList lines = RichEdit1->lines();
     m_fileWatch->follow(path, TextFile::write(path, lines, m_encoding));
     // A Windows-1252 page that gained characters the code page lacks is now UTF-8.
-    m_encoding = TextCodec::encodingFor(lines, m_encoding);
+    setEncoding(TextCodec::encodingFor(lines, m_encoding));
+}
+
+void TForm1::setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8)
+{
+    m_encoding = encoding;
+    QString text = TextCodec::name(encoding);
+    if (nearlyUtf8)
+        text += QStringLiteral(" (nearly UTF-8: File > Reopen with Encoding > UTF-8)");
+    m_statusEncoding->setText(text);
 }
 
 bool TForm1::isUntitled() const

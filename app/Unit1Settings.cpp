@@ -49,7 +49,7 @@ void TForm1::Preferences()
     if (IniFile->readString(kDesktop, QStringLiteral("New"), QString()).isEmpty()) {
         const TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
         if (!firstRun.lines.isEmpty()) {
-            m_encoding = firstRun.encoding;
+            setEncoding(firstRun.encoding, firstRun.nearlyUtf8);
             RichEdit1->loadLines(firstRun.lines);
         }
     }

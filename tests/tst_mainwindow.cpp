@@ -145,8 +145,15 @@ void TestMainWindow::statusPanels()
 {
     MainWindowFixture f;
     f.window->show();
-    const auto panels = f.control<QStatusBar>(QStringLiteral("StatusBar1"))->findChildren<QLabel *>();
-    QCOMPARE(panels.size(), 3);
+    // The three panels, and beside them the page's encoding and a notice
+    // that shows only while there is something to say.
+    QStringList labels;
+    for (const QLabel *label : f.control<QStatusBar>(QStringLiteral("StatusBar1"))->findChildren<QLabel *>())
+        labels << label->objectName();
+    labels.sort();
+    QCOMPARE(labels, (QStringList{QStringLiteral("StatusEncoding"), QStringLiteral("StatusNotice"), QStringLiteral("StatusPanel0"),
+                                  QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2")}));
+    QVERIFY(f.control<QLabel>(QStringLiteral("StatusNotice"))->isHidden());
     QCOMPARE(f.statusText(0), QString());
     QCOMPARE(f.statusText(1), QString());
     QCOMPARE(f.statusText(2), QString());
