@@ -481,16 +481,20 @@ void TestDocuments::closeWithNoDiscards()
 void TestDocuments::saveOnFullDiskKeepsPage_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("100 B") << 100;
-    QTest::newRow("10 KB") << 10 * 1024;
-    QTest::newRow("100 KB") << 100 * 1024;
+    QTest::addColumn<FullDisk::Kind>("kind");
+    for (const auto &[name, size] : {std::pair{"100 B", 100}, {"10 KB", 10 * 1024}, {"100 KB", 100 * 1024}}) {
+        QTest::addRow("full disk, %s", name) << size << FullDisk::Kind::FileSystemWherePossible;
+        QTest::addRow("file-size limit, %s", name) << size << FullDisk::Kind::SizeLimit;
+    }
 }
 
-// Small pages used to be reported as saved over an emptied file.
+// Small pages used to be reported as saved over an emptied file; a size
+// limit used to kill the program.
 void TestDocuments::saveOnFullDiskKeepsPage()
 {
     QFETCH(int, size);
-    FullDisk disk;
+    QFETCH(FullDisk::Kind, kind);
+    FullDisk disk(kind);
     const QString path = disk.filePath(QStringLiteral("page.html"));
     writeAsOtherProgram(path, "old bytes\r\n");
     MainWindowFixture f;

@@ -8,10 +8,11 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-FullDisk::FullDisk()
+FullDisk::FullDisk(Kind kind)
 {
     const QByteArray path = QFile::encodeName(m_folder.path());
-    m_mounted = ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") == 0;
+    m_mounted = kind == Kind::FileSystemWherePossible
+        && ::mount("tmpfs", path.constData(), "tmpfs", 0, "size=256k") == 0;
 }
 
 FullDisk::~FullDisk()

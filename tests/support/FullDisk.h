@@ -5,14 +5,15 @@
 
 #include <sys/resource.h>
 
-// A folder where writing runs out of room. Where the test may mount one, it is
-// a small tmpfs that fill() takes to its last block; elsewhere fill() puts a
-// file-size limit of a few bytes on this process (with SIGXFSZ ignored, as
+// A folder where writing runs out of room. Where the test may mount one (and
+// asks for it), it is a small tmpfs that fill() takes to its last block;
+// elsewhere fill() puts a file-size limit of 50 bytes on this process (with SIGXFSZ ignored, as
 // the program does) until release(). Files put in the folder before fill()
 // stay readable and, under the limit, writable up to their size.
 class FullDisk {
 public:
-    FullDisk();
+    enum class Kind { FileSystemWherePossible, SizeLimit };
+    explicit FullDisk(Kind kind = Kind::FileSystemWherePossible);
     ~FullDisk();
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
