@@ -5,6 +5,8 @@
 #include "PreviewPage.h"
 
 #include <QChildEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
@@ -49,6 +51,16 @@ PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+
+    // The view's drawing surface comes with its first page, and turns the
+    // window into an OpenGL one, which makes it again: a window in its first
+    // showing then loses its state (maximised). This surface, never shown,
+    // makes the window an OpenGL one from its creation. (Without OpenGL,
+    // as on the offscreen platform, the engine draws in software.)
+    if (const QOpenGLContext *shared = QOpenGLContext::globalShareContext(); shared && shared->isValid()) {
+        auto *surface = new QOpenGLWidget(this);
+        surface->hide();
+    }
 
     m_watchdog.setInterval(kAnswerTimeoutMs);
     connect(&m_watchdog, &QTimer::timeout, this, &PreviewPane::checkAnswering);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -111,15 +112,29 @@ QString PreviewPanel::noteText() const
     return m_noteBar->isHidden() ? QString() : m_note->text();
 }
 
+bool PreviewPanel::event(QEvent *event)
+{
+    // The engine makes its window an OpenGL one. Made when the panel is
+    // shown, before its window is (at start-up), the window is created so
+    // from the first; later the window is made again, which keeps its state
+    // once it is on the screen but loses it (maximised) while it is first
+    // being shown.
+    // (Qt sends this after the show event.)
+    if (event->type() == QEvent::ShowToParent && !m_preview) {
+        runGuarded(this, [this] {
+            createEngine();
+            if (isVisible())
+                render();
+        });
+    }
+    return QWidget::event(event);
+}
+
 void PreviewPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    runGuarded(window(), [this] {
-        if (!m_preview)
-            createEngine();
-        if (m_stale)
-            render();
-    });
+    if (m_stale)
+        runGuarded(this, [this] { render(); });
 }
 
 void PreviewPanel::createEngine()

@@ -53,6 +53,7 @@ public:
     QString pagePath() const;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -7,11 +7,14 @@
 #include <preview/PreviewPanel.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -99,6 +102,7 @@ private Q_SLOTS:
     void loadsFromThePagesFolder_data();
     void loadsFromThePagesFolder();
     void keepsTheScrollPosition();
+    void renderLeavesTheFocusWhereItIs();
     void linksGoToTheDesktop_data();
     void linksGoToTheDesktop();
     void scriptsCannotLeaveThePage();
@@ -201,6 +205,27 @@ void TestPreview::keepsTheScrollPosition()
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(shown.pane, QStringLiteral("window.scrollY")).toInt(), 700, kLoadTimeoutMs);
 }
 
+void TestPreview::renderLeavesTheFocusWhereItIs()
+{
+    QWidget window;
+    auto *editor = new QLineEdit(&window);
+    auto *pane = new PreviewPane(&window, {});
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(editor);
+    layout->addWidget(pane);
+    window.resize(800, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+
+    // Even a page that asks for the focus for one of its fields.
+    QVERIFY(renderAndWait(*pane, QStringLiteral("<INPUT AUTOFOCUS><H1>Focus</H1>"), pagePath()));
+    QVERIFY(renderAndWait(*pane, QStringLiteral("<INPUT AUTOFOCUS><H1>Again</H1>"), pagePath()));
+    QVERIFY(editor->hasFocus());
+}
+
 void TestPreview::linksGoToTheDesktop_data()
 {
     QTest::addColumn<QString>("link");
@@ -290,8 +315,8 @@ void TestPreview::killedRenderProcessOffersReload()
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
     panel.show();
+    QTRY_VERIFY(panel.hasEngine());
     auto *pane = static_cast<PreviewPane *>(panel.preview());
-    QVERIFY(pane);
     QTRY_VERIFY_WITH_TIMEOUT(pane->view()->page()->renderProcessPid() > 0, kLoadTimeoutMs);
     QSignalSpy ended(pane->view()->page(), &QWebEnginePage::renderProcessTerminated);
     QCOMPARE(::kill(static_cast<pid_t>(pane->view()->page()->renderProcessPid()), SIGKILL), 0);
@@ -316,8 +341,8 @@ void TestPreview::panelRendersAfterThePause()
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
     panel.show();
+    QTRY_VERIFY(panel.hasEngine());
     auto *pane = static_cast<PreviewPane *>(panel.preview());
-    QVERIFY(pane);
     QSignalSpy first(pane, &PreviewPane::rendered);
     QVERIFY(first.wait(kLoadTimeoutMs));
 
@@ -351,7 +376,7 @@ void TestPreview::panelCreatesTheEngineWhenFirstShown()
 
     panel.resize(600, 400);
     panel.show();
-    QCOMPARE(made, 1);
+    QTRY_COMPARE(made, 1);
     auto *pane = static_cast<PreviewPane *>(panel.preview());
     QSignalSpy rendered(pane, &PreviewPane::rendered);
     QVERIFY(rendered.wait(kLoadTimeoutMs));
@@ -359,6 +384,7 @@ void TestPreview::panelCreatesTheEngineWhenFirstShown()
 
     panel.hide();
     panel.show();
+    QTest::qWait(0);
     QCOMPARE(made, 1);
 }
 
@@ -370,6 +396,7 @@ void TestPreview::largePageWaitsForSaveOrF5()
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
     panel.show();
+    QTRY_VERIFY(panel.hasEngine());
     auto *pane = static_cast<PreviewPane *>(panel.preview());
     QSignalSpy rendered(pane, &PreviewPane::rendered);
     QVERIFY(rendered.wait(kLoadTimeoutMs));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -55,7 +56,7 @@ private Q_SLOTS:
     void startWithThePaneHiddenLoadsNoEngine();
     void viewItemsAndKeys();
     void paneStateKeptAcrossRestart();
-    void f12FromTheEditor();
+    void keysFromTheEditor();
     void previewInBrowser_data();
     void previewInBrowser();
     void unwritableFolderReportsTheCopy();
@@ -112,7 +113,7 @@ void TestPreviewWindow::paneStateKeptAcrossRestart()
     QVERIFY(f.ui.errors.isEmpty());
     QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->isVisible());
     QVERIFY(f.control(QStringLiteral("LivePreview1"))->isChecked());
-    QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
+    QTRY_VERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
     QCOMPARE(f.environment.readFile(f.environment.settingsFile()),
              QByteArray("[Desktop]\r\nNew=No\r\n[Preview]\r\nVisible=1\r\n"));
 
@@ -121,7 +122,7 @@ void TestPreviewWindow::paneStateKeptAcrossRestart()
     QVERIFY(!f.control<PreviewPanel>(QStringLiteral("Preview1"))->isHidden());
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
+    QTRY_VERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
 
     f.trigger(QStringLiteral("LivePreview1"));
     QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->isHidden());
@@ -133,14 +134,28 @@ void TestPreviewWindow::paneStateKeptAcrossRestart()
     QVERIFY(f.ui.errors.isEmpty());
 }
 
-void TestPreviewWindow::f12FromTheEditor()
+void TestPreviewWindow::keysFromTheEditor()
 {
     MainWindowFixture f;
+    DesktopBrowser browser;
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    f.window->RichEdit1->setFocus();
-    QTest::keyClick(f.window->RichEdit1->focusProxy() ? f.window->RichEdit1->focusProxy() : f.window->RichEdit1, Qt::Key_F12);
-    QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->isVisible());
+    QWidget *editor = f.window->RichEdit1->focusProxy() ? f.window->RichEdit1->focusProxy() : f.window->RichEdit1;
+    auto *panel = f.control<PreviewPanel>(QStringLiteral("Preview1"));
+
+    QTest::keyClick(editor, Qt::Key_F12);
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY(panel->hasEngine());
+    QSignalSpy refreshed(panel->refreshAction(), &QAction::triggered);
+    QTest::keyClick(editor, Qt::Key_F5);
+    QCOMPARE(refreshed.size(), 1);
+    QTest::keyClick(editor, Qt::Key_F12, Qt::ControlModifier);
+    QCOMPARE(browser.opened.size(), 1);
+    QTest::keyClick(editor, Qt::Key_F12);
+    QVERIFY(panel->isHidden());
+    // F5 belongs to the shown preview only.
+    QTest::keyClick(editor, Qt::Key_F5);
+    QCOMPARE(refreshed.size(), 1);
     QVERIFY(f.window->RichEdit1->text().isEmpty());
     QVERIFY(f.ui.errors.isEmpty());
 }

@@ -70,8 +70,12 @@ for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 [ -e "$copy" ] && fail "the copy outlived the program: $copy"
 
-# The next start shows the preview at once.
+# The next start shows the preview at once, in the window opened maximised.
 start_pennix "$work/site/page.htm"
 wait_for_window '^Pennix 1\.0 - ' >/dev/null || fail "main window did not appear again"
 wait_for_preview FFCC00 "the page after a restart"
+# Asked again: the engine makes it an OpenGL window, which is a new X window.
+main=$(wait_for_window '^Pennix 1\.0 - ')
+width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
+[ "$width" -ge 1200 ] || fail "with the preview shown at start the window is $width wide, not maximised"
 echo "preview: ok"
