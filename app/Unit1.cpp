@@ -153,10 +153,10 @@ void TForm1::buildPanels()
     connect(RichEdit1, &Editor::changed, this, guarded(this, [this] { RichEdit1Change(); }));
     // With word wrap on, the count of the last change is exact once the
     // engine has wrapped the page, which it does after a load in idle time.
-    connect(RichEdit1, &Editor::displayLinesChanged, this, [this] {
+    connect(RichEdit1, &Editor::displayLinesChanged, this, guarded(this, [this] {
         if (m_changeOffset >= 0)
             showLineCount(m_changeOffset);
-    });
+    }));
     buildExplorer();
 
     Splitter1->addWidget(Panel1);
