@@ -220,10 +220,10 @@ private:
     FileDialog SaveDialog1;
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
-    int m_changeOffset = -1;
+    int m_changeOffset = -1;  // the caret offset the position panel shows, -1 before the first change
     // The change handler's settings write: a box for its first failure only.
     RepeatedFailure m_markerWrite{[this](const QString &text) { showNotice(text); }};
-    bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame  // the caret offset panel 0 shows, -1 before the first change
+    bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame
     BrowserCopies m_browserCopies;
     FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
