@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class TForm1;
 
 // One item of the main window's menu bar: everything about it in one row.
@@ -16,6 +17,7 @@ struct MenuRow {
     quint16 key = 0;                         // menu key code (see Shortcuts.h); 0 for none
     QAction *TForm1::*field = nullptr;       // the window's field for the item, where it keeps one
     bool checkMark = false;                  // a View toggle: checked at start, flipped by its handler
+    void (TForm1::*submenu)(QMenu &) = nullptr;  // fills the item's submenu, where it opens one
 };
 
 // One menu of the menu bar, its items in order.

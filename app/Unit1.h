@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DirectoryListBox;
 class DriveComboBox;
@@ -93,6 +94,16 @@ private:
     // caret at the start.
     void openDocument(const QString &path);
 
+    // The page's encoding (Unit1Encodings.cpp): the file read again in the
+    // encoding chosen, or the page saved in it.
+    void fillReopenMenu(QMenu &menu);
+    void fillSaveWithEncodingMenu(QMenu &menu);
+    void reopenWithEncoding(TextCodec::Encoding encoding);
+    void saveWithEncoding(TextCodec::Encoding encoding);
+    // The encoding a page is written in: one that cannot hold all of it is
+    // changed to UTF-8 only when the user says so; nothing when they say No.
+    std::optional<TextCodec::Encoding> encodingToWrite(const QStringList &lines);
+
     // View toggles (Unit1Settings.cpp).
     void ToolBar2Click();
     void StatusBar2Click();
@@ -145,11 +156,12 @@ private:
     void showLineCount(int caretOffset);
     // A file's text as the page, under its name and not modified.
     // The file's text, and the file watched from then on for other programs' changes.
-    TextCodec::Document readDocument(const QString &path);
+    // In the encoding the bytes say, or the one the user chose.
+    TextCodec::Document readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
     void loadDocument(const QString &path, const TextCodec::Document &document);
     // The same, with the focus in the editor and the caret at the start.
     void showDocument(const QString &path, const TextCodec::Document &document);
-    void writeDocument(const QString &path);
+    bool writeDocument(const QString &path);  // false when the user kept the file as it was
     bool isUntitled() const;
     // The encoding the page is saved in, shown in the status bar; a page read
     // as Windows-1252 that is nearly UTF-8 says how to reopen it as UTF-8.
@@ -182,6 +194,7 @@ private:
     // Beside the panels: a failure that repeats quietly, and the page's encoding.
     QLabel *m_statusNotice = nullptr;
     QLabel *m_statusEncoding = nullptr;
+    QAction *m_reopenMenu = nullptr;  // File > Reopen with Encoding
     PreviewPanel *Preview1 = nullptr;
 
     QToolButton *SpeedButton1 = nullptr;

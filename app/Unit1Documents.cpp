@@ -91,6 +91,7 @@ void TForm1::setDocumentName(const QString &name)
     CurrentFile = name;
     setCaption();
     setStatusText(StatusPanel::FileName, CurrentFile);
+    m_reopenMenu->setEnabled(!isUntitled());
 }
 
 void TForm1::markClean()
@@ -163,12 +164,12 @@ void TForm1::openDocument(const QString &path)
     showDocument(path, readDocument(path));
 }
 
-TextCodec::Document TForm1::readDocument(const QString &path)
+TextCodec::Document TForm1::readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen)
 {
     // The stamp before the read: a change made while reading is taken for
     // another program's, never missed.
     const FileStamp stamp = FileStamp::of(path);
-    TextCodec::Document document = TextFile::read(path);
+    TextCodec::Document document = chosen ? TextFile::readAs(path, *chosen) : TextFile::read(path);
     m_fileWatch->follow(path, stamp);
     return document;
 }
@@ -188,12 +189,15 @@ void TForm1::loadDocument(const QString &path, const TextCodec::Document &docume
     markClean();
 }
 
-void TForm1::writeDocument(const QString &path)
+bool TForm1::writeDocument(const QString &path)
 {
     const QStringList lines = RichEdit1->lines();
-    m_fileWatch->follow(path, TextFile::write(path, lines, m_encoding));
-    // A Windows-1252 page that gained characters the code page lacks is now UTF-8.
-    setEncoding(TextCodec::encodingFor(lines, m_encoding));
+    const std::optional<TextCodec::Encoding> encoding = encodingToWrite(lines);
+    if (!encoding)
+        return false;
+    m_fileWatch->follow(path, TextFile::write(path, lines, *encoding));
+    setEncoding(*encoding);
+    return true;
 }
 
 void TForm1::setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8)
@@ -221,7 +225,8 @@ void TForm1::Save()
     if (m_fileWatch->changedByOthers()
         && !modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Overwrite)))
         return;
-    writeDocument(CurrentFile);
+    if (!writeDocument(CurrentFile))
+        return;
     markClean();
     Preview1->pageSaved();
 }
@@ -231,7 +236,8 @@ bool TForm1::SaveAs()
     if (!SaveDialog1.execute(this))
         return false;
     const QString path = QDir::toNativeSeparators(SaveDialog1.fileName());
-    writeDocument(path);
+    if (!writeDocument(path))
+        return false;
     setDocumentName(path);
     markClean();
     Preview1->pageSaved();

@@ -25,6 +25,8 @@ QList<MenuColumn> TForm1::menuTable()
             {.name = u"Open1", .caption = u"&Open", .handler = &TForm1::Open, .field = &TForm1::Open1},
             {.name = u"Save1", .caption = u"&Save", .handler = &TForm1::Save, .field = &TForm1::Save1},
             {.name = u"SaveAs1", .caption = u"Save &As ...", .handler = &TForm1::SaveAs, .field = &TForm1::SaveAs1},
+            {.name = u"ReopenWithEncoding1", .caption = u"&Reopen with Encoding", .handler = {}, .submenu = &TForm1::fillReopenMenu},
+            {.name = u"SaveWithEncoding1", .caption = u"Save &with Encoding", .handler = {}, .submenu = &TForm1::fillSaveWithEncodingMenu},
             separator,
             {.name = u"Print1", .caption = u"&Print", .handler = &TForm1::Print1Click, .field = &TForm1::Print1},
             separator,
@@ -90,6 +92,13 @@ void TForm1::buildMenus()
         for (const MenuRow &row : column.rows) {
             if (row.name.isEmpty()) {
                 menu->addSeparator();
+                continue;
+            }
+            if (row.submenu) {
+                QMenu *submenu = menu->addMenu(row.caption.toString());
+                submenu->setObjectName(row.name.toString());
+                submenu->menuAction()->setObjectName(row.name.toString());
+                (this->*row.submenu)(*submenu);
                 continue;
             }
             QAction *item = menu->addAction(row.caption.toString());

@@ -835,7 +835,10 @@ void TestDocuments::pageGainingForeignCharactersSavedAsUtf8()
     f.window->RichEdit1->setSelStart(f.window->RichEdit1->length());
     typeInto(*f.window, QStringLiteral("\u4E2D"));
 
+    // Converted only when the user says Yes.
+    f.ui.questionAnswers.push_back(true);
     f.trigger(QStringLiteral("Save1"));
+    QCOMPARE(f.ui.questions.size(), 1);
     QCOMPARE(f.environment.readFile(path), QByteArrayLiteral("caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
 
     // Saved again, it stays UTF-8 even once the foreign character is gone.

@@ -72,7 +72,8 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");  // "-" for a separator
     QTest::newRow("File") << "&File"
-                          << QStringList{"&New", "&Open", "&Save", "Save &As ...", "-", "&Print", "-", "Preferen&ces", "-", "&Exit"};
+                          << QStringList{"&New", "&Open", "&Save", "Save &As ...", "&Reopen with Encoding", "Save &with Encoding",
+                                         "-", "&Print", "-", "Preferen&ces", "-", "&Exit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"Cut", "Copy", "Paste", "-", "Select All"};
     QTest::newRow("View") << "&View"
                           << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "Live &Preview", "Preview in &Browser"};

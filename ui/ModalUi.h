@@ -34,6 +34,8 @@ public:
 
     // The "Your page has been modified" question: true for Yes.
     virtual bool askSaveChanges(QWidget *parent) = 0;
+    // Any other question with the answers Yes and No: true for Yes.
+    virtual bool askQuestion(QWidget *parent, const QString &question) = 0;
     // A question about the page's file, which another program changed (see
     // changedFileQuestion): true for Yes.
     virtual bool askAboutChangedFile(QWidget *parent, const QString &question) = 0;

@@ -30,8 +30,12 @@ int filterIndexOf(const QStringList &filters, const QString &selected)
 
 bool QtModalUi::askSaveChanges(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                    displayLines(QString::fromUtf16(kSaveChangesQuestion)),
+    return askQuestion(parent, QString::fromUtf16(kSaveChangesQuestion));
+}
+
+bool QtModalUi::askQuestion(QWidget *parent, const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayLines(question),
                     QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

@@ -6,6 +6,7 @@
 class QtModalUi : public ModalUi {
 public:
     bool askSaveChanges(QWidget *parent) override;
+    bool askQuestion(QWidget *parent, const QString &question) override;
     bool askAboutChangedFile(QWidget *parent, const QString &question) override;
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;

@@ -34,6 +34,18 @@ bool ScriptedModalUi::askAboutChangedFile(QWidget *, const QString &question)
     return answer;
 }
 
+bool ScriptedModalUi::askQuestion(QWidget *, const QString &question)
+{
+    questions << question;
+    if (questionAnswers.empty()) {
+        unexpected << question;
+        return false;
+    }
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+}
+
 std::optional<FileDialogAnswer> ScriptedModalUi::askFileName(QWidget *, const FileDialogRequest &request)
 {
     fileRequests << request;

@@ -18,10 +18,12 @@ public:
     // Queued answers, taken in order. A question with no answer queued is
     // answered No or Cancel and recorded in unexpected.
     std::deque<bool> saveChangesAnswers;
+    std::deque<bool> questionAnswers;
     std::deque<bool> changedFileAnswers;
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
 
     int saveChangesAsked = 0;
+    QStringList questions;   // the other Yes/No questions, as asked
     QStringList changedFileQuestions;  // as asked
     QList<FileDialogRequest> fileRequests;
     QStringList errors;      // as the error box shows them
@@ -29,6 +31,7 @@ public:
     QStringList unexpected;  // questions nobody scripted
 
     bool askSaveChanges(QWidget *parent) override;
+    bool askQuestion(QWidget *parent, const QString &question) override;
     bool askAboutChangedFile(QWidget *parent, const QString &question) override;
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;
