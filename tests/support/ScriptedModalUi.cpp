@@ -10,40 +10,38 @@ ScriptedModalUi::~ScriptedModalUi()
                      __FILE__, __LINE__);
 }
 
+namespace {
+
+// The next queued answer; No, and the question recorded, when none is queued.
+bool takeAnswer(std::deque<bool> &answers, QStringList &unexpected, const QString &question)
+{
+    if (answers.empty()) {
+        unexpected << question;
+        return false;
+    }
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 bool ScriptedModalUi::askSaveChanges(QWidget *)
 {
     ++saveChangesAsked;
-    if (saveChangesAnswers.empty()) {
-        unexpected << QStringLiteral("save changes?");
-        return false;
-    }
-    const bool answer = saveChangesAnswers.front();
-    saveChangesAnswers.pop_front();
-    return answer;
+    return takeAnswer(saveChangesAnswers, unexpected, QStringLiteral("save changes?"));
 }
 
 bool ScriptedModalUi::askAboutChangedFile(QWidget *, const QString &question)
 {
     changedFileQuestions << question;
-    if (changedFileAnswers.empty()) {
-        unexpected << question;
-        return false;
-    }
-    const bool answer = changedFileAnswers.front();
-    changedFileAnswers.pop_front();
-    return answer;
+    return takeAnswer(changedFileAnswers, unexpected, question);
 }
 
 bool ScriptedModalUi::askQuestion(QWidget *, const QString &question)
 {
     questions << question;
-    if (questionAnswers.empty()) {
-        unexpected << question;
-        return false;
-    }
-    const bool answer = questionAnswers.front();
-    questionAnswers.pop_front();
-    return answer;
+    return takeAnswer(questionAnswers, unexpected, question);
 }
 
 std::optional<FileDialogAnswer> ScriptedModalUi::askFileName(QWidget *, const FileDialogRequest &request)
