@@ -163,9 +163,18 @@ void TForm1::buildPanels()
     Splitter1->addWidget(RichEdit1);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({scale(kExplorerWidth), scale(kWindowPlace.width() - kExplorerWidth - kSplitterWidth)});
+    Splitter1->setSizes(designedPanelWidths(false));
     buildPreview();
     setCentralWidget(Splitter1);
+}
+
+QList<int> TForm1::designedPanelWidths(bool withPreview) const
+{
+    const DesignScale scale(font());
+    const int editor = scale(kWindowPlace.width() - kExplorerWidth - kSplitterWidth);
+    if (!withPreview)
+        return {scale(kExplorerWidth), editor};
+    return {scale(kExplorerWidth), editor - editor / 2, editor / 2};
 }
 
 QToolButton *TForm1::addPictureButton(const QString &name, const QString &picture, const QString &hint,

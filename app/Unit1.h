@@ -166,6 +166,9 @@ private:
     // The encoding the page is saved in, shown in the status bar; a page read
     // as Windows-1252 that is nearly UTF-8 says how to reopen it as UTF-8.
     void setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8 = false);  // no file yet: empty or "Untitled"
+    // The explorer's and the editor's widths as designed; the editor shares
+    // its width with the preview when that is shown.
+    QList<int> designedPanelWidths(bool withPreview) const;
     void buildPreview();
     void preparePreviewItems();
     void restorePreview();

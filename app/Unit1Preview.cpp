@@ -48,11 +48,15 @@ void TForm1::showPreview(bool visible)
 {
     LivePreview1->setChecked(visible);
     if (visible) {
-        // The editor's share of the width is halved with the preview.
-        QList<int> sizes = Splitter1->sizes();
-        const int shared = sizes[1] + sizes[2];
-        sizes[1] = shared - shared / 2;
-        sizes[2] = shared / 2;
+        // The editor's share of the width is halved with the preview; before
+        // the window is first laid out its widths are those designed.
+        QList<int> sizes = designedPanelWidths(true);
+        if (isVisible()) {
+            sizes = Splitter1->sizes();
+            const int shared = sizes[1] + sizes[2];
+            sizes[1] = shared - shared / 2;
+            sizes[2] = shared / 2;
+        }
         Preview1->show();
         Splitter1->setSizes(sizes);
     } else {

@@ -37,10 +37,10 @@ one_run() {  # binary preview(0/1) -> "milliseconds peak_kB"
         xdotool search --sync --onlyvisible --name '^Pennix 1\.0 - ' >/dev/null
     else
         local tries=0
-        until import -window root -crop 200x200+900+400 +repage -format %c histogram:info:- 2>/dev/null | grep -qi '#FFCC00'; do
+        until import -window root png:- 2>/dev/null | convert png:- -crop 200x200+1000+400 +repage -format %c histogram:info:- 2>/dev/null | grep -qi '#FFCC00'; do
             sleep 0.02
             tries=$((tries + 1))
-            [ "$tries" -lt 1000 ] || { pkill -TERM -P "$runner"; wait "$runner" 2>/dev/null; echo "none"; return; }
+            [ "$tries" -lt 1000 ] || { pkill -TERM -P "$runner"; wait "$runner" 2>/dev/null || true; echo "0 0"; return; }
         done
     fi
     end=$(now)

@@ -117,12 +117,17 @@ void TestPreviewWindow::paneStateKeptAcrossRestart()
     QCOMPARE(f.environment.readFile(f.environment.settingsFile()),
              QByteArray("[Desktop]\r\nNew=No\r\n[Preview]\r\nVisible=1\r\n"));
 
+    const int explorerWidth = f.control<QWidget>(QStringLiteral("Panel1"))->width();
     f.window = std::make_unique<TForm1>();
     QVERIFY(f.control(QStringLiteral("LivePreview1"))->isChecked());
     QVERIFY(!f.control<PreviewPanel>(QStringLiteral("Preview1"))->isHidden());
     f.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     QTRY_VERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
+    // Shown from the start: the explorer keeps its width, the editor and the
+    // preview share the rest.
+    QCOMPARE(f.control<QWidget>(QStringLiteral("Panel1"))->width(), explorerWidth);
+    QVERIFY(qAbs(f.window->RichEdit1->width() - f.control<PreviewPanel>(QStringLiteral("Preview1"))->width()) <= 2);
 
     f.trigger(QStringLiteral("LivePreview1"));
     QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->isHidden());
