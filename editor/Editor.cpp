@@ -300,6 +300,8 @@ void Editor::setBackgroundColor(const QColor &color)
 {
     m_view->setPaper(color);
     m_view->refreshStyles();
+    if (m_marks->isActive())
+        m_marks->refreshColours();
 }
 
 QColor Editor::backgroundColor() const

@@ -108,6 +108,17 @@ QColor mixed(const QColor &from, const QColor &to, double amount)
 
 } // namespace
 
+QColor HtmlColouring::styleSheetColour(Html::StyleSheetPart::Kind kind, const QColor &background)
+{
+    using Part = Html::StyleSheetPart;
+    const Kind like = kind == Part::Selector ? Kind::Tag
+                      : kind == Part::Property ? Kind::Attribute
+                      : kind == Part::Value ? Kind::Value
+                      : kind == Part::Comment ? Kind::Comment
+                                              : Kind::Keyword;
+    return legible(lookOf(like).wanted, background);
+}
+
 double HtmlColouring::contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = luminance(a);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <html/StyleSheet.h>
+
 #include <QColor>
 
 class ScintillaView;
@@ -19,6 +21,10 @@ public:
     // Takes the background, text colour and font of the plain style into
     // every class again.
     void refreshLook();
+
+    // The colour the engine's lexer does not give: that of a part of a style
+    // sheet (which the lexer leaves plain), on this background.
+    static QColor styleSheetColour(Html::StyleSheetPart::Kind kind, const QColor &background);
 
     // The colour a class wanted in shows in on this background: itself when
     // legible, otherwise the nearest colour towards black or white that is.

@@ -11,6 +11,10 @@ using Sci = QsciScintillaBase;
 
 constexpr int matchIndicator = Sci::INDIC_CONTAINER;
 constexpr int balanceIndicator = Sci::INDIC_CONTAINER + 1;
+// The style sheets of style elements, in text colours the stretches carry.
+constexpr int styleSheetIndicator = Sci::INDIC_CONTAINER + 2;
+// The engine's SC_INDICFLAG_VALUEFORE: a stretch's value is its colour.
+constexpr int valueIsColour = 1;
 // Long enough that typing never waits for it.
 constexpr int pauseMs = 300;
 
@@ -30,6 +34,8 @@ HtmlMarks::HtmlMarks(ScintillaView &view)
     m_view.send(Sci::SCI_INDICSETOUTLINEALPHA, matchIndicator, 160);
     m_view.send(Sci::SCI_INDICSETUNDER, matchIndicator, 1);
     m_view.send(Sci::SCI_INDICSETSTYLE, balanceIndicator, Sci::INDIC_SQUIGGLE);
+    m_view.send(Sci::SCI_INDICSETSTYLE, styleSheetIndicator, Sci::INDIC_TEXTFORE);
+    m_view.send(Sci::SCI_INDICSETFLAGS, styleSheetIndicator, valueIsColour);
     m_view.send(Sci::SCI_SETMOUSEDWELLTIME, 400);
     connect(&m_view, &Sci::SCN_DWELLSTART, this, [this](int position, int x, int y) { showReason(position, x, y); });
     connect(&m_view, &Sci::SCN_DWELLEND, this, [] { QToolTip::hideText(); });
@@ -57,7 +63,7 @@ void HtmlMarks::setActive(bool on)
         return;
     }
     m_pause.stop();
-    for (const int indicator : {matchIndicator, balanceIndicator}) {
+    for (const int indicator : {matchIndicator, balanceIndicator, styleSheetIndicator}) {
         m_view.send(Sci::SCI_SETINDICATORCURRENT, indicator);
         m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
     }
@@ -72,6 +78,27 @@ void HtmlMarks::refreshColours()
                          HtmlColouring::legible(QColor(0x00, 0x60, 0xFF), background));
     m_view.SendScintilla(Sci::SCI_INDICSETFORE, balanceIndicator,
                          HtmlColouring::legible(QColor(0xE0, 0x00, 0x00), background));
+    if (m_structure)
+        drawStyleSheets();
+}
+
+// Style sheets are coloured with the page, and plain when it is.
+void HtmlMarks::drawStyleSheets()
+{
+    m_view.send(Sci::SCI_SETINDICATORCURRENT, styleSheetIndicator);
+    m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    if (!m_view.colouring.isActive())
+        return;
+    const QColor background = m_view.paper();
+    for (const Html::StyleSheetPart &part : m_structure->styleSheetParts()) {
+        const QColor colour = HtmlColouring::styleSheetColour(part.kind, background);
+        m_view.send(Sci::SCI_SETINDICATORVALUE,
+                    static_cast<unsigned long>(colour.red() | colour.green() << 8 | colour.blue() << 16)
+                        | Sci::SC_INDICVALUEBIT);
+        const long start = m_view.positionAt(part.range.start);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
+                    m_view.positionAt(part.range.end()) - start);
+    }
 }
 
 void HtmlMarks::textChanged()
@@ -187,4 +214,15 @@ QList<HtmlMarks::Drawn> HtmlMarks::balanceMarks() const
 QList<HtmlMarks::Drawn> HtmlMarks::matchMarks() const
 {
     return drawn(matchIndicator);
+}
+
+QList<HtmlMarks::Drawn> HtmlMarks::styleSheetMarks() const
+{
+    QList<Drawn> marks = drawn(styleSheetIndicator);
+    for (Drawn &mark : marks) {
+        const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, styleSheetIndicator, mark.start);
+        mark.reason = QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                             static_cast<int>((value >> 16) & 0xFF)).name();
+    }
+    return marks;
 }

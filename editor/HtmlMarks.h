@@ -29,6 +29,8 @@ public:
     bool isActive() const { return m_active; }
 
     void textChanged();
+    // After the background changed: colours legible on the new one.
+    void refreshColours();
     void caretMoved();
 
     // What is drawn, in engine positions: start and end of each stretch, and
@@ -40,6 +42,9 @@ public:
     };
     QList<Drawn> balanceMarks() const;
     QList<Drawn> matchMarks() const;
+    // The parts of style sheets, each with its colour as the reason's text
+    // ("#rrggbb").
+    QList<Drawn> styleSheetMarks() const;
 
 Q_SIGNALS:
     void updated();
@@ -48,7 +53,7 @@ private:
     void start();
     void take(quint64 generation, std::shared_ptr<const Html::PageStructure> structure);
     void drawMatch();
-    void refreshColours();
+    void drawStyleSheets();
     void showReason(long position, int x, int y);
     QList<Drawn> drawn(int indicator) const;
 

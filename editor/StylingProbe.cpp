@@ -1,5 +1,6 @@
 #include <editor/StylingProbe.h>
 
+#include "HtmlMarks.h"
 #include "ScintillaView.h"
 
 #include <editor/Editor.h>
@@ -29,6 +30,16 @@ QColor foreground(Editor &editor, int style)
 QColor background(Editor &editor, int style)
 {
     return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+}
+
+QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor)
+{
+    auto *view = static_cast<ScintillaView *>(viewOf(editor));
+    const QByteArray text = editor.text().toUtf8();
+    QList<std::pair<QString, QColor>> stretches;
+    for (const HtmlMarks::Drawn &mark : view->findChild<HtmlMarks *>()->styleSheetMarks())
+        stretches.append({QString::fromUtf8(text.mid(mark.start, mark.end - mark.start)), QColor(mark.reason)});
+    return stretches;
 }
 
 void restMouseAt(Editor &editor, int offset)

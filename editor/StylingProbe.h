@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
+#include <QString>
+
+#include <utility>
 
 class Editor;
 
@@ -16,6 +20,10 @@ QByteArray byteStyles(Editor &editor);
 // The colours a style shows its text in.
 QColor foreground(Editor &editor, int style);
 QColor background(Editor &editor, int style);
+
+// The stretches of style sheets coloured by the marks (the lexer leaves
+// them plain), each as its text and colour.
+QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor);
 
 // The engine's report that the mouse rests on the character at offset
 // (dwell), and that it moved on.

@@ -176,6 +176,8 @@ PageStructure::PageStructure(QStringView text)
         nesting.take(token);
         if (token.kind == Token::RawText && token.language != Token::NoLanguage)
             pairBrackets(text, token.start, token.end, token.language == Token::Script);
+        if (token.kind == Token::RawText && token.language == Token::Style)
+            m_styleSheetParts.append(Html::styleSheetParts(text, token.start, token.end));
     }
     nesting.finish();
     std::sort(m_problems.begin(), m_problems.end(),

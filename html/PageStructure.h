@@ -1,5 +1,8 @@
 #pragma once
 
+#include <html/Range.h>
+#include <html/StyleSheet.h>
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -7,15 +10,6 @@
 #include <optional>
 
 namespace Html {
-
-// A stretch of the page: offsets are QString positions.
-struct Range {
-    int start = 0;
-    int length = 0;
-
-    int end() const { return start + length; }
-    friend bool operator==(const Range &, const Range &) = default;
-};
 
 // A tag that does not balance, and why.
 struct Problem {
@@ -38,6 +32,8 @@ public:
     explicit PageStructure(QStringView text = {});
 
     const QList<Problem> &problems() const { return m_problems; }
+    // The parts of every style element's style sheet, in order.
+    const QList<StyleSheetPart> &styleSheetParts() const { return m_styleSheetParts; }
     // The tag with the caret inside it (or just before or after it) and its
     // partner; or, inside a script or style, the bracket before or after the
     // caret and its partner.
@@ -56,6 +52,7 @@ private:
     QList<Mark> m_tags;
     QList<Mark> m_brackets;
     QList<Problem> m_problems;
+    QList<StyleSheetPart> m_styleSheetParts;
 };
 
 // What typing "</" completes at offset (just after the "</"): the name of the

@@ -1,6 +1,7 @@
 // What the program knows of HTML: which tags pair up, which do not balance and
 // why, and what typing "</" completes, over small pages.
 #include <html/PageStructure.h>
+#include <html/StyleSheet.h>
 
 #include <QTest>
 
@@ -35,6 +36,9 @@ private Q_SLOTS:
     void match();
     void completion_data();
     void completion();
+    void styleSheet_data();
+    void styleSheet();
+    void styleSheetsOfAPage();
     void largePageInOnePass();
 };
 
@@ -184,6 +188,58 @@ void TestHtml::completion()
 
     const auto [page, caret] = withCaret(marked);
     QCOMPARE(Html::closingTagCompletion(page, caret), expected);
+}
+
+void TestHtml::styleSheet_data()
+{
+    QTest::addColumn<QString>("sheet");
+    // Each part as its text and a letter: Selector, Property, Value,
+    // Comment, At-rule.
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("rule") << u"p.note, h1 > a { color: red; margin : 0 1px }"_s
+        << QStringList{u"S:p.note, h1 > a"_s, u"P:color"_s, u"V:red"_s, u"P:margin"_s, u"V:0 1px"_s};
+    QTest::newRow("comments") << u"/* top */ a { /* in */ color: /* mid */ blue }"_s
+        << QStringList{u"C:/* top */"_s, u"S:a"_s, u"C:/* in */"_s, u"P:color"_s, u"C:/* mid */"_s, u"V:blue"_s};
+    QTest::newRow("strings hold braces and semicolons") << u"a::after { content: \"};{\" }"_s
+        << QStringList{u"S:a::after"_s, u"P:content"_s, u"V:\"};{\""_s};
+    QTest::newRow("semicolon inside parentheses") << u"b { background: url(data:image/png;base64,AAA) }"_s
+        << QStringList{u"S:b"_s, u"P:background"_s, u"V:url(data:image/png;base64,AAA)"_s};
+    QTest::newRow("media block holds rules") << u"@media screen and (max-width: 600px) { p { margin: 0 } }"_s
+        << QStringList{u"A:@media"_s, u"V:screen and (max-width: 600px)"_s, u"S:p"_s, u"P:margin"_s, u"V:0"_s};
+    QTest::newRow("font-face holds declarations") << u"@font-face { font-family: Body }"_s
+        << QStringList{u"A:@font-face"_s, u"P:font-family"_s, u"V:Body"_s};
+    QTest::newRow("import") << u"@import url(\"a.css\"); i { color: red }"_s
+        << QStringList{u"A:@import"_s, u"V:url(\"a.css\")"_s, u"S:i"_s, u"P:color"_s, u"V:red"_s};
+    QTest::newRow("nested rule") << u"a { color: red; &:hover { color: blue } }"_s
+        << QStringList{u"S:a"_s, u"P:color"_s, u"V:red"_s, u"S:&:hover"_s, u"P:color"_s, u"V:blue"_s};
+    QTest::newRow("unfinished") << u"a { color: re"_s << QStringList{u"S:a"_s, u"P:color"_s, u"V:re"_s};
+    QTest::newRow("unterminated comment") << u"a { } /* open"_s << QStringList{u"S:a"_s, u"C:/* open"_s};
+    QTest::newRow("stray closing brace") << u"} a { b: c }"_s << QStringList{u"S:a"_s, u"P:b"_s, u"V:c"_s};
+}
+
+void TestHtml::styleSheet()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, expected);
+
+    static const QString letters = u"SPVCA"_s;
+    QStringList found;
+    for (const Html::StyleSheetPart &part : Html::styleSheetParts(sheet, 0, static_cast<int>(sheet.size())))
+        found.append(letters[part.kind] + u':' + sheet.mid(part.range.start, part.range.length));
+    QCOMPARE(found, expected);
+}
+
+// Only the content of style elements is read as a style sheet, in any case
+// of STYLE.
+void TestHtml::styleSheetsOfAPage()
+{
+    const QString page = u"<p style=\"x\">a { b: c }</p><STYLE>i { j: k }</STYLE><style>l{m:n}</style>"_s;
+    const Html::PageStructure structure(page);
+    QStringList found;
+    for (const Html::StyleSheetPart &part : structure.styleSheetParts())
+        found.append(page.mid(part.range.start, part.range.length) + u'@' + QString::number(part.range.start));
+    QCOMPARE(found, (QStringList{u"i@34"_s, u"j@38"_s, u"k@41"_s, u"l@59"_s, u"m@61"_s, u"n@63"_s}));
 }
 
 // A page deeply nested and full of stray closers: each closer looks up its

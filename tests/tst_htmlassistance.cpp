@@ -5,6 +5,7 @@
 #include <editor/StylingProbe.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -34,28 +35,14 @@ double contrast(const QColor &a, const QColor &b)
 }
 
 // A page with every class the colouring knows: doctype, tags, attribute
-// names and values in both quotes, a number, an entity, a comment, CDATA,
-// and a script and a style with their keywords, strings, numbers and
+// names and values in both quotes, a number, entities, a comment, an unknown
+// tag, and a script and a style with their keywords, strings, numbers and
 // comments.
-const QString everyClass = uR"(<!DOCTYPE html>
-<html lang="en">
-<head><title>Every class</title>
-<style type="text/css">
-body { color: #000; margin: 0 }
-</style>
-<script>
-// a line comment
-/* a block comment */
-var total = 42; if (total > 1) { alert('one' + "two"); }
-</script>
-</head>
-<body bgcolor=White text='Black'>
-<p align=center width=100>Fish &amp; chips &copy; 2024</p>
-<!-- a comment -->
-<mystery data-x="1">unknown tag</mystery>
-</body>
-</html>
-)"_s;
+QString everyClassPage()
+{
+    QFile file(QStringLiteral(EVERY_CLASS_PAGE));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 const std::pair<const char *, QColor> dropDownColours[] = {
     {"Black", QColor(0x00, 0x00, 0x00)}, {"Maroon", QColor(0x80, 0x00, 0x00)},
@@ -144,7 +131,7 @@ void TestHtmlAssistance::legibleOnEveryBackground()
     editor.setBackgroundColor(background);
     editor.setTextColor(text);
     editor.setHtmlAssistance(true);
-    editor.setText(everyClass);
+    editor.setText(everyClassPage());
     QVERIFY(editor.isColoured());
 
     const std::set<int> styles = stylesShown(editor);
@@ -163,6 +150,16 @@ void TestHtmlAssistance::legibleOnEveryBackground()
     }
     // The classes show in colours of their own.
     QVERIFY2(colours.size() >= 5, qPrintable(u"only %1 colours"_s.arg(colours.size())));
+
+    // The style sheet, which the marks colour a moment later.
+    QVERIFY(waitForMarks(editor).isEmpty());
+    const auto sheet = StylingProbe::styleSheetColours(editor);
+    QStringList parts;
+    for (const auto &[part, colour] : sheet) {
+        parts.append(part);
+        QVERIFY2(contrast(colour, background) >= 4.5, qPrintable(part + u' ' + colour.name()));
+    }
+    QCOMPARE(parts, (QStringList{u"body"_s, u"color"_s, u"#000"_s, u"margin"_s, u"0"_s}));
 }
 
 // The preferences change the background of a coloured page: the classes
@@ -171,7 +168,7 @@ void TestHtmlAssistance::coloursFollowTheBackground()
 {
     Editor editor;
     editor.setHtmlAssistance(true);
-    editor.setText(everyClass);
+    editor.setText(everyClassPage());
     editor.setBackgroundColor(Qt::white);
     editor.setTextColor(Qt::black);
     const std::set<int> styles = stylesShown(editor);
@@ -187,6 +184,10 @@ void TestHtmlAssistance::coloursFollowTheBackground()
     }
     QVERIFY(changed);
     QCOMPARE(StylingProbe::foreground(editor, 0), QColor(Qt::white));
+    QVERIFY(waitForMarks(editor).isEmpty());
+    editor.setBackgroundColor(Qt::white);
+    for (const auto &[part, colour] : StylingProbe::styleSheetColours(editor))
+        QVERIFY2(contrast(colour, Qt::white) >= 4.5, qPrintable(part + u' ' + colour.name()));
 }
 
 // Colouring changes styles only: the text, the colour and font printing
@@ -196,7 +197,7 @@ void TestHtmlAssistance::textUntouched()
     Editor editor;
     QSignalSpy changed(&editor, &Editor::changed);
     editor.setTextColor(Qt::red);
-    editor.setText(everyClass);
+    editor.setText(everyClassPage());
     const QString plain = editor.text();
     const QStringList lines = editor.lines();
     const QFont font = editor.textFont();

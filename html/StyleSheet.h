@@ -1,0 +1,24 @@
+#pragma once
+
+#include <html/Range.h>
+
+#include <QList>
+#include <QStringView>
+
+namespace Html {
+
+// A stretch of a style sheet and what it is, for colouring.
+struct StyleSheetPart {
+    enum Kind { Selector, Property, Value, Comment, AtRule };
+    Range range;
+    Kind kind;
+    friend bool operator==(const StyleSheetPart &, const StyleSheetPart &) = default;
+};
+
+// The parts of the style sheet between start and end of text (a style
+// element's content), in order, in one pass: selectors, property names,
+// values (strings included), comments and at-rules ("@media"). Blocks nest
+// as in "@media" and in nested rules.
+QList<StyleSheetPart> styleSheetParts(QStringView text, int start, int end);
+
+} // namespace Html

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The help with HTML in the real program under its own X server: a page with
+# every class shown coloured on Silver and on Navy with White text, "</"
+# typed on a real keyboard completing the open element, and one undo taking
+# the completion back. Set PENNIX_SHOTS to a folder to keep the screenshots.
+set -euo pipefail
+
+binary=$(realpath "$1")
+source_dir=$(realpath "$2")
+
+source "$(dirname "$0")/lib.sh"
+
+# Pixels of the editor area whose colour is far from grey: plain text on
+# Silver has none, the coloured classes many.
+coloured_pixels() {
+    convert "$1" -crop 1000x300+160+70 +repage -colorspace HSL -channel G -separate \
+        -threshold 40% -format '%[fx:int(mean*w*h)]' info:
+}
+
+# Starts the program on the page with every class (its first-run text) in
+# these colours and screenshots it once the marks are drawn.
+show_page() {  # background fontcolor screenshot
+    cp "$source_dir/tests/e2e/fixtures/everyclass.htm" "$work/site/pennix.txt"
+    mkdir -p "$XDG_CONFIG_HOME/pennix"
+    printf '[Desktop]\r\nBackground=%s\r\nFontcolor=%s\r\n' "$1" "$2" >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+    start_pennix
+    main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
+    xdotool windowactivate --sync "$main"
+    # The editor takes the focus by a click only.
+    xdotool mousemove --window "$main" 700 700 click 1
+    sleep 0.3
+    # The caret into the <mystery> tag on line 16, to show its partner.
+    xdotool key --clearmodifiers ctrl+Home
+    for _ in $(seq 15); do xdotool key Down; done
+    xdotool key End Left Left Left
+    sleep 1.5
+    import -window root "$3"
+    [ -n "${PENNIX_SHOTS:-}" ] && mkdir -p "$PENNIX_SHOTS" && cp "$3" "$PENNIX_SHOTS/"
+    return 0
+}
+
+# Ends this run; how the program exits is the smoke test's business.
+leave() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+
+show_page clSilver clBlack "$work/html-silver.png"
+count=$(coloured_pixels "$work/html-silver.png")
+[ "$count" -gt 500 ] || fail "the page on Silver is not coloured ($count coloured pixels)"
+
+# "</" typed after a new element at the end of the page.
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 30 '<div>text</'
+sleep 0.3
+shown=$(editor_text | tail -n 1)
+[ "$shown" = "<div>text</div>" ] || fail "</ did not complete the open element (saw: $shown)"
+xdotool key --clearmodifiers ctrl+End ctrl+z
+sleep 0.3
+shown=$(editor_text | tail -n 1)
+[ "$shown" = "<div>text</" ] || fail "one undo did not take the completion back (saw: $shown)"
+leave
+
+show_page clNavy clWhite "$work/html-navy.png"
+leave
+echo "e2e htmlassistance: passed"
