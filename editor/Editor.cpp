@@ -97,7 +97,7 @@ QString Editor::text() const
 {
     const long length = m_view->send(Sci::SCI_GETLENGTH);
     const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, length);
+    return Utf8::toText(QByteArrayView(bytes, length));
 }
 
 void Editor::loadText(const QString &crLfText)
@@ -252,7 +252,7 @@ int Editor::findFrom(int startOffset, const QString &what) const
             --end;
         if (end == pos)
             end = std::min(total, pos + chunk);
-        const QString buffer = carry + QString::fromUtf8(bytes + (pos - base), end - pos);
+        const QString buffer = carry + Utf8::toText(QByteArrayView(bytes + (pos - base), end - pos));
         const qsizetype found = buffer.indexOf(what, 0, Qt::CaseInsensitive);
         if (found >= 0)
             return static_cast<int>(bufferOffset + found);
@@ -434,8 +434,8 @@ void Editor::completeClosingTag()
     const long length = m_view->send(Sci::SCI_GETLENGTH);
     const long end = std::min(length, caret + 1);
     const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETRANGEPOINTER, 0, end));
-    const QString before = QString::fromUtf8(bytes, caret);
-    const QString page = before + QString::fromUtf8(bytes + caret, end - caret);
+    const QString before = Utf8::toText(QByteArrayView(bytes, caret));
+    const QString page = before + Utf8::toText(QByteArrayView(bytes + caret, end - caret));
     const QByteArray completion = Html::closingTagCompletion(page, static_cast<int>(before.size())).toUtf8();
     if (completion.isEmpty())
         return;

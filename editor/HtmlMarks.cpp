@@ -3,6 +3,8 @@
 #include "HtmlColouring.h"
 #include "ScintillaView.h"
 
+#include <core/Utf8.h>
+
 #include <QToolTip>
 
 namespace {
@@ -130,7 +132,7 @@ void HtmlMarks::start()
     QByteArray copy(bytes, length);
     const quint64 generation = m_generation;
     m_worker.start([this, generation, copy = std::move(copy)] {
-        auto structure = std::make_shared<const Html::PageStructure>(QString::fromUtf8(copy));
+        auto structure = std::make_shared<const Html::PageStructure>(Utf8::toText(copy));
         QMetaObject::invokeMethod(this, [this, generation, structure = std::move(structure)]() mutable {
             take(generation, std::move(structure));
         }, Qt::QueuedConnection);

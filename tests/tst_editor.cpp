@@ -281,6 +281,8 @@ void TestEditor::findNext_data()
     QTest::newRow("after emoji") << u"😀ab😀ab"_s << 2 << 0 << u"AB"_s << 6;
     QTest::newRow("across line break") << u"ab\ncd"_s << 0 << 0 << u"b\r\nc"_s << 1;
     QTest::newRow("on a later line") << u"é\r\n中\r\nxyz"_s << 1 << 0 << u"Y"_s << 7;
+    // A U+FEFF at the start is a character of the page, not a byte-order mark.
+    QTest::newRow("after a leading U+FEFF") << u"\uFEFFabab"_s << 1 << 0 << u"ab"_s << 3;
     QTest::newRow("no match") << u"abc"_s << 1 << 1 << u"zz"_s << -1;
     QTest::newRow("empty search text") << u"abc"_s << 1 << 1 << QString() << -1;
 }

@@ -84,6 +84,9 @@ void TestEncodings::openAndSaveUnchanged_data()
     QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9\r\n") << QByteArray("caf\xC3\xA9\r\n") << QStringLiteral("UTF-8");
     QTest::newRow("UTF-8 with a mark") << QByteArray("\xEF\xBB\xBF<P>caf\xC3\xA9\n") << QByteArray("\xEF\xBB\xBF<P>caf\xC3\xA9\r\n")
                                        << QStringLiteral("UTF-8 with BOM");
+    // A second U+FEFF is a character of the page, and stays.
+    QTest::newRow("UTF-8 mark twice") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx\r\n")
+                                      << QStringLiteral("UTF-8 with BOM");
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9\r\n") << QByteArray("caf\xE9\r\n") << QStringLiteral("Windows-1252");
     QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEh\0i\0\n\0\xE9\0", 10) << QByteArray("\xFF\xFEh\0i\0\r\0\n\0\xE9\0\r\0\n\0", 16)
                                << QStringLiteral("UTF-16 LE");
@@ -101,8 +104,8 @@ void TestEncodings::openAndSaveUnchanged()
     const QString path = f.environment.writeFile(QStringLiteral("page.htm"), bytes);
     openPage(f, path);
     QCOMPARE(encodingShown(f), shown);
-    // The mark is no character of the page: the caret starts before the text.
-    QVERIFY(!f.window->RichEdit1->text().startsWith(QChar(0xFEFF)));
+    // The mark is no character of the page.
+    QCOMPARE(f.window->RichEdit1->text().count(QChar(0xFEFF)), int(bytes.count("\xEF\xBB\xBF")) - (bytes.startsWith("\xEF\xBB\xBF") ? 1 : 0));
 
     f.trigger(QStringLiteral("Save1"));
     QCOMPARE(f.environment.readFile(path), saved);
