@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QStringView>
 
@@ -13,8 +14,9 @@ class TForm1;
 struct MenuRow {
     QStringView name;                        // object name ("H11"); none for a separator
     QStringView caption;                     // "H1"
-    std::function<void(TForm1 &)> handler;   // run through the error rule
+    std::function<void(TForm1 &)> handler{};  // run through the error rule; none for a submenu
     quint16 key = 0;                         // menu key code (see Shortcuts.h); 0 for none
+    QList<QKeySequence> keys{};              // keys beyond the fifteen menu key codes, the one shown first
     QAction *TForm1::*field = nullptr;       // the window's field for the item, where it keeps one
     bool checkMark = false;                  // a View toggle: checked at start, flipped by its handler
     void (TForm1::*submenu)(QMenu &) = nullptr;  // fills the item's submenu, where it opens one

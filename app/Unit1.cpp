@@ -7,6 +7,7 @@
 #include <resources/Resources.h>
 #include <settings/IniFile.h>
 #include <ui/DesignScale.h>
+#include <ui/FindBar.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>
 #include <wizards/Unit2.h>
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 #include <QWindow>
 #include <QTimer>
@@ -83,6 +85,7 @@ TForm1::TForm1(QWidget *parent)
 
     FormCreate();
     runGuarded(this, [this] { restorePreview(); });
+    runGuarded(this, [this] { restoreZoom(); });
     // Typing right after start goes into the page; Tab still passes the editor by.
     RichEdit1->setFocus();
 }
@@ -144,8 +147,19 @@ void TForm1::buildPanels()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setMinimumWidth(1);
 
-    RichEdit1 = new Editor(Splitter1);
+    // The page with the find bar under it.
+    auto *editorPane = new QWidget(Splitter1);
+    editorPane->setObjectName(QStringLiteral("EditorPane"));
+    auto *paneLayout = new QVBoxLayout(editorPane);
+    paneLayout->setContentsMargins(0, 0, 0, 0);
+    paneLayout->setSpacing(0);
+    RichEdit1 = new Editor(editorPane);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    FindBar1 = new FindBar(RichEdit1, editorPane);
+    FindBar1->setObjectName(QStringLiteral("FindBar1"));
+    FindBar1->hide();
+    paneLayout->addWidget(RichEdit1, 1);
+    paneLayout->addWidget(FindBar1);
     RichEdit1->setTabStop(false);  // Tab types a tab in it and never moves the focus into it
     RichEdit1->setTextFont(font());
     RichEdit1->setBackgroundColor(kEditorBackground);
@@ -159,8 +173,12 @@ void TForm1::buildPanels()
     }));
     buildExplorer();
 
+    connect(RichEdit1, &Editor::zoomWheeled, this, [this](int steps) {
+        runGuarded(this, [this, steps] { zoomTo(RichEdit1->zoom() + steps); });
+    });
+
     Splitter1->addWidget(Panel1);
-    Splitter1->addWidget(RichEdit1);
+    Splitter1->addWidget(editorPane);
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes(designedPanelWidths(false));

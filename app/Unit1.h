@@ -6,6 +6,7 @@
 #include <ui/FileDialog.h>
 #include <ui/RepeatedFailure.h>
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 
@@ -17,6 +18,7 @@
 class DirectoryListBox;
 class DriveComboBox;
 class Editor;
+class FindBar;
 struct MenuColumn;
 class FileListBox;
 class FileWatch;
@@ -119,6 +121,28 @@ private:
     void SpeedButton6Click();
     void SelectAll1Click();
     void insertFragment(const QString &text, int stepBack);
+    void Undo1Click();
+    void Redo1Click();
+
+    // Search menu (Unit1Search.cpp).
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
+    void Replace1Click();
+    void GoToLine1Click();
+
+    // Open Recent (Unit1Recent.cpp): the pages last opened or saved.
+    void prepareRecentPages(QMenu &pages);
+    void listRecentPages();
+    void rememberRecentPage(const QString &path);
+    void openRecentPage(const QString &path);
+
+    // Zoom of the page on the screen (Unit1Zoom.cpp), kept in the settings.
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void NormalSize1Click();
+    void zoomTo(int steps);
+    void restoreZoom();
 
     // Explorer panel (Unit1Explorer.cpp).
     void buildExplorer();
@@ -199,6 +223,7 @@ private:
     QLabel *m_statusEncoding = nullptr;
     QAction *m_reopenMenu = nullptr;  // File > Reopen with Encoding
     PreviewPanel *Preview1 = nullptr;
+    FindBar *FindBar1 = nullptr;
 
     QToolButton *SpeedButton1 = nullptr;
     QToolButton *SpeedButton2 = nullptr;
@@ -213,6 +238,8 @@ private:
 
     QAction *New1 = nullptr;
     QAction *Open1 = nullptr;
+    QAction *OpenRecent1 = nullptr;
+    QMenu *m_recentMenu = nullptr;  // Open Recent's pages
     QAction *Save1 = nullptr;
     QAction *SaveAs1 = nullptr;
     QAction *Print1 = nullptr;
@@ -244,4 +271,5 @@ private:
     FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
+    QList<std::pair<QAction *, QList<QKeySequence>>> m_ownKeys;  // the items with keys of their own
 };

@@ -162,6 +162,7 @@ void TForm1::openFromCommandLine(const QString &path)
 void TForm1::openDocument(const QString &path)
 {
     showDocument(path, readDocument(path));
+    rememberRecentPage(path);
 }
 
 TextCodec::Document TForm1::readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen)
@@ -241,6 +242,7 @@ bool TForm1::SaveAs()
     setDocumentName(path);
     markClean();
     Preview1->pageSaved();
+    rememberRecentPage(path);
     return true;
 }
 

@@ -18,30 +18,57 @@ QList<MenuColumn> TForm1::menuTable()
     const auto fragment = [](QStringView text, int stepBack) {
         return [text, stepBack](TForm1 &window) { window.insertFragment(text.toString(), stepBack); };
     };
+    const auto ctrl = [](QKeyCombination key) {
+        return QKeySequence(QKeyCombination(key.keyboardModifiers() | Qt::ControlModifier, key.key()));
+    };
     const MenuRow separator;
     return {
         {u"File1", u"&File", {
-            {.name = u"New1", .caption = u"&New", .handler = &TForm1::New, .field = &TForm1::New1},
-            {.name = u"Open1", .caption = u"&Open", .handler = &TForm1::Open, .field = &TForm1::Open1},
-            {.name = u"Save1", .caption = u"&Save", .handler = &TForm1::Save, .field = &TForm1::Save1},
-            {.name = u"SaveAs1", .caption = u"Save &As ...", .handler = &TForm1::SaveAs, .field = &TForm1::SaveAs1},
+            {.name = u"New1", .caption = u"&New", .handler = &TForm1::New, .keys = {ctrl(Qt::Key_N)},
+             .field = &TForm1::New1},
+            {.name = u"Open1", .caption = u"&Open", .handler = &TForm1::Open, .keys = {ctrl(Qt::Key_O)},
+             .field = &TForm1::Open1},
+            // Its pages are listed each time the File menu opens (Unit1Recent.cpp).
+            {.name = u"OpenRecent1", .caption = u"Open Recen&t", .submenu = &TForm1::prepareRecentPages},
+            {.name = u"Save1", .caption = u"&Save", .handler = &TForm1::Save, .keys = {ctrl(Qt::Key_S)},
+             .field = &TForm1::Save1},
+            {.name = u"SaveAs1", .caption = u"Save &As ...", .handler = &TForm1::SaveAs,
+             .keys = {ctrl(Qt::SHIFT | Qt::Key_S)}, .field = &TForm1::SaveAs1},
             {.name = u"ReopenWithEncoding1", .caption = u"&Reopen with Encoding", .handler = {}, .submenu = &TForm1::fillReopenMenu},
             {.name = u"SaveWithEncoding1", .caption = u"Save &with Encoding", .handler = {}, .submenu = &TForm1::fillSaveWithEncodingMenu},
             separator,
-            {.name = u"Print1", .caption = u"&Print", .handler = &TForm1::Print1Click, .field = &TForm1::Print1},
+            {.name = u"Print1", .caption = u"&Print", .handler = &TForm1::Print1Click, .keys = {ctrl(Qt::Key_P)},
+             .field = &TForm1::Print1},
             separator,
             {.name = u"Preferences1", .caption = u"Preferen&ces", .handler = &TForm1::Preferences1Click,
              .field = &TForm1::Preferences1},
             separator,
-            {.name = u"Exit1", .caption = u"&Exit", .handler = &TForm1::Exit1Click, .field = &TForm1::Exit1},
+            {.name = u"Exit1", .caption = u"&Exit", .handler = &TForm1::Exit1Click, .keys = {ctrl(Qt::Key_Q)},
+             .field = &TForm1::Exit1},
         }},
         {u"Edit1", u"&Edit", {
+            {.name = u"Undo1", .caption = u"&Undo", .handler = &TForm1::Undo1Click, .keys = {ctrl(Qt::Key_Z)}},
+            {.name = u"Redo1", .caption = u"&Redo", .handler = &TForm1::Redo1Click,
+             .keys = {ctrl(Qt::SHIFT | Qt::Key_Z), ctrl(Qt::Key_Y)}},
+            separator,
             {.name = u"Cut1", .caption = u"Cut", .handler = &TForm1::SpeedButton5Click, .key = 0x4058, .field = &TForm1::Cut1},
             {.name = u"Copy1", .caption = u"Copy", .handler = &TForm1::SpeedButton4Click, .key = 0x4043, .field = &TForm1::Copy1},
             {.name = u"Paste1", .caption = u"Paste", .handler = &TForm1::SpeedButton6Click, .key = 0x4056, .field = &TForm1::Paste1},
             separator,
             {.name = u"SelectAll1", .caption = u"Select All", .handler = &TForm1::SelectAll1Click, .key = 0x4041,
              .field = &TForm1::SelectAll1},
+        }},
+        {u"Search1", u"&Search", {
+            {.name = u"Find1", .caption = u"&Find ...", .handler = &TForm1::Find1Click, .keys = {ctrl(Qt::Key_F)}},
+            {.name = u"FindNext1", .caption = u"Find &Next", .handler = &TForm1::FindNext1Click,
+             .keys = {QKeySequence(Qt::Key_F3)}},
+            {.name = u"FindPrevious1", .caption = u"Find &Previous", .handler = &TForm1::FindPrevious1Click,
+             .keys = {QKeySequence(Qt::SHIFT | Qt::Key_F3)}},
+            {.name = u"Replace1", .caption = u"&Replace ...", .handler = &TForm1::Replace1Click,
+             .keys = {ctrl(Qt::Key_H)}},
+            separator,
+            {.name = u"GoToLine1", .caption = u"&Go to Line ...", .handler = &TForm1::GoToLine1Click,
+             .keys = {ctrl(Qt::Key_G)}},
         }},
         {u"View1", u"&View", {
             {.name = u"ToolBar2", .caption = u"&ToolBar", .handler = &TForm1::ToolBar2Click, .field = &TForm1::ToolBar2,
@@ -57,6 +84,14 @@ QList<MenuColumn> TForm1::menuTable()
              .field = &TForm1::LivePreview1},
             {.name = u"PreviewInBrowser1", .caption = u"Preview in &Browser", .handler = &TForm1::PreviewInBrowser1Click,
              .field = &TForm1::PreviewInBrowser1},
+            separator,
+            // Ctrl with "=" and "-" alone: with Shift the same keys are the Font Size items.
+            {.name = u"ZoomIn1", .caption = u"Zoom &In", .handler = &TForm1::ZoomIn1Click,
+             .keys = {ctrl(Qt::Key_Equal)}},
+            {.name = u"ZoomOut1", .caption = u"Zoom &Out", .handler = &TForm1::ZoomOut1Click,
+             .keys = {ctrl(Qt::Key_Minus)}},
+            {.name = u"NormalSize1", .caption = u"&Normal Size", .handler = &TForm1::NormalSize1Click,
+             .keys = {ctrl(Qt::Key_0)}},
         }},
         {u"HTML1", u"&Tags", {
             {.name = u"H11", .caption = u"H1", .handler = fragment(u"<H1></H1>", 5), .key = 0x6031},
@@ -109,6 +144,10 @@ void TForm1::buildMenus()
                 this->*row.field = item;
             if (row.key)
                 m_menuKeys.append({item, row.key});
+            if (!row.keys.isEmpty())
+                m_ownKeys.append({item, row.keys});
+            if (!row.handler)
+                continue;
             auto handler = [this, run = row.handler] { run(*this); };
             if (row.checkMark) {
                 // The toggle decides from the check mark as it was before the
@@ -135,6 +174,10 @@ void TForm1::assignShortcuts()
     QList<QKeySequence> keys;
     for (const auto &[item, key] : m_menuKeys) {
         const QList<QKeySequence> sequences = keySequencesFromMenuKey(key);
+        item->setShortcuts(sequences);
+        keys << sequences;
+    }
+    for (const auto &[item, sequences] : m_ownKeys) {
         item->setShortcuts(sequences);
         keys << sequences;
     }

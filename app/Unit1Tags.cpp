@@ -23,6 +23,16 @@ void TForm1::SelectAll1Click()
     RichEdit1->selectAll();
 }
 
+void TForm1::Undo1Click()
+{
+    RichEdit1->undo();
+}
+
+void TForm1::Redo1Click()
+{
+    RichEdit1->redo();
+}
+
 void TForm1::insertFragment(const QString &text, int stepBack)
 {
     RichEdit1->replaceSelection(text);

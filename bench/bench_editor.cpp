@@ -1,11 +1,12 @@
-// Figures for the editor on large pages: loading, typing, moving the caret and
-// find-next and saving on a 1 MB page, a 20 MB page of about 250,000 lines, a 5 MB page
-// that is a single line and, as the worst case, a 5 MB line without spaces;
+// Figures for the editor on large pages: loading, typing, moving the caret,
+// find-next, replace all and saving on a 1 MB page, a 20 MB page of about
+// 250,000 lines, a 5 MB page that is a single line and, as the worst case, a 5 MB line without spaces;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
 // "</" completion), and what working out the marks costs. Each figure is
 // the median over repetitions; the peak memory of the process is reported
 // with each.
 #include <core/TextFile.h>
+#include <core/TextSearch.h>
 #include <editor/Editor.h>
 #include <html/PageStructure.h>
 
@@ -223,6 +224,29 @@ void findNearEnd(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// Replace all as the find bar does it: the page searched, every capital A
+// replaced in one change, which one undo takes back (not timed).
+void replaceAll(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    Editor &editor = *loaded.editor;
+    const TextSearch search(u"A"_s, SearchOptions{.matchCase = true});
+    for (auto _ : state) {
+        const Replacement replaced = search.replaceAll(editor.text(), u"AB"_s);
+        if (replaced.count == 0) {
+            state.SkipWithError("nothing replaced");
+            break;
+        }
+        editor.replaceRange(replaced.start, replaced.length, replaced.text);
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        editor.undo();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportMemory(state);
+}
+
 // Working out the marks, as the editor does away from the user-interface
 // thread a moment after a change: the page's text decoded, its tags paired
 // and the unbalanced ones found.
@@ -287,6 +311,7 @@ void registerAll()
         {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},
         {"find_near_end", findNearEnd, {20, 5, 5, 1}, PlainOnly},
         {"save", save, {10, 3, 3, 3}, PlainOnly},
+        {"replace_all", replaceAll, {10, 3, 3, 1}, PlainAndHtml},
         {"balance_check", balanceCheck, {10, 3, 3, 3}, HtmlOnly},
         {"complete_closing_tag", completeClosingTag, {20, 5, 5, 5}, HtmlOnly},
     };

@@ -232,6 +232,39 @@ void Editor::replaceSelection(const QString &text)
     });
 }
 
+void Editor::replaceRange(int start, int length, const QString &text)
+{
+    const QByteArray bytes = withCrLf(text).toUtf8();
+    m_view->batched([&] {
+        const long from = m_view->positionAt(start);
+        const long to = m_view->positionAt(start + length);
+        m_view->send(Sci::SCI_BEGINUNDOACTION);
+        m_view->send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_view->send(Sci::SCI_GOTOPOS, m_view->send(Sci::SCI_GETTARGETEND));
+        m_view->send(Sci::SCI_ENDUNDOACTION);
+    });
+}
+
+void Editor::showSelection(int start, int length)
+{
+    setSelection(start, length);
+    m_view->send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(m_view->positionAt(start + length)),
+                 m_view->positionAt(start));
+}
+
+int Editor::caretLine() const
+{
+    return static_cast<int>(m_view->send(Sci::SCI_LINEFROMPOSITION, m_view->send(Sci::SCI_GETCURRENTPOS))) + 1;
+}
+
+void Editor::goToLine(int line)
+{
+    const long last = m_view->send(Sci::SCI_GETLINECOUNT) - 1;
+    const long target = std::clamp<long>(line - 1, 0, last);
+    m_view->send(Sci::SCI_GOTOLINE, static_cast<unsigned long>(target));
+}
+
 int Editor::findFrom(int startOffset, const QString &what) const
 {
     const long total = m_view->send(Sci::SCI_GETLENGTH);
@@ -333,6 +366,16 @@ void Editor::setTextFont(const QFont &font)
 QFont Editor::textFont() const
 {
     return m_view->font();
+}
+
+void Editor::setZoom(int steps)
+{
+    m_view->send(Sci::SCI_SETZOOM, static_cast<unsigned long>(std::clamp(steps, minZoom, maxZoom)));
+}
+
+int Editor::zoom() const
+{
+    return static_cast<int>(m_view->send(Sci::SCI_GETZOOM));
 }
 
 void Editor::cut()

@@ -66,6 +66,17 @@ public:
     // stands after the new text with nothing selected.
     void replaceSelection(const QString &text);
 
+    // Replaces that stretch of the text in one change that one undo takes
+    // back; the caret stands after the new text with nothing selected.
+    void replaceRange(int start, int length, const QString &text);
+    // Selects that stretch and scrolls it into view; the focus stays where it is.
+    void showSelection(int start, int length);
+
+    // Lines of the text, counted from 1 (a wrapped line is one line here).
+    int caretLine() const;
+    // The caret at the start of that line, or of the last line past the end.
+    void goToLine(int line);
+
     // Forward, case-insensitive search from one character after the selection
     // start (from 0 when the caret is at 0 with nothing selected). A match
     // becomes the selection, gets the focus and is scrolled into view; true
@@ -84,6 +95,13 @@ public:
     QColor textColor() const;
     void setTextFont(const QFont &font);
     QFont textFont() const;
+    // Steps of magnification of the text on the screen, 0 for none (the
+    // text font stays as set, so printing is never magnified); kept within
+    // minZoom and maxZoom.
+    void setZoom(int steps);
+    int zoom() const;
+    static constexpr int minZoom = -10;
+    static constexpr int maxZoom = 20;
 
     // Whether the Tab key moves the focus into the editor (clicks always do).
     void setTabStop(bool on);
@@ -136,6 +154,9 @@ Q_SIGNALS:
     // lines may have grown or shrunk since the last change (no text changed).
     void displayLinesChanged();
     void dropped(QObject *source);
+    // The mouse wheel turned with Ctrl held: steps up (positive) or down.
+    // The engine does not zoom by itself; the owner decides.
+    void zoomWheeled(int steps);
     // The marks were worked out again.
     void marksUpdated();
 

@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -70,7 +71,10 @@ ScintillaView::ScintillaView(Editor *owner)
     send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     // Keys that take a whole line away without a sign have no place in a page
     // editor: Ctrl+L cut the line to the clipboard, Ctrl+Shift+L deleted it.
-    for (const auto command : {QsciCommand::LineCut, QsciCommand::LineDelete}) {
+    // The zoom is the program's, kept in its settings: the engine's zoom keys
+    // would change it behind the program's back.
+    for (const auto command : {QsciCommand::LineCut, QsciCommand::LineDelete, QsciCommand::ZoomIn,
+                               QsciCommand::ZoomOut}) {
         if (QsciCommand *found = standardCommands()->find(command)) {
             found->setKey(0);
             found->setAlternateKey(0);
@@ -251,6 +255,21 @@ void ScintillaView::contextMenuEvent(QContextMenuEvent *e)
         return;
     }
     QsciScintilla::contextMenuEvent(e);
+}
+
+void ScintillaView::wheelEvent(QWheelEvent *e)
+{
+    if (!(e->modifiers() & Qt::ControlModifier)) {
+        QsciScintilla::wheelEvent(e);
+        return;
+    }
+    e->accept();
+    // A fine-grained wheel sends parts of a step: they add up to whole steps.
+    m_zoomWheelRest += e->angleDelta().y();
+    const int steps = m_zoomWheelRest / QWheelEvent::DefaultDeltasPerStep;
+    m_zoomWheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0)
+        Q_EMIT m_owner->zoomWheeled(steps);
 }
 
 bool ScintillaView::viewportEvent(QEvent *e)

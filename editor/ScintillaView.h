@@ -24,6 +24,7 @@ class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QWheelEvent;
 
 // The engine view inside an Editor. It opens a change batch around every event
 // it handles, so one user action gives one notification however many inserts
@@ -105,6 +106,7 @@ protected:
     void changeEvent(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
@@ -132,4 +134,5 @@ private:
     long m_batchFrom = -1;
     long m_batchTo = -1;
     bool m_colouringWanted = false;
+    int m_zoomWheelRest = 0;  // a part of a wheel step with Ctrl held, not zoomed yet
 };

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -114,6 +115,15 @@ private Q_SLOTS:
     void nulCharactersKept_data();
     void nulCharactersKept();
     void longRunEdits();
+    void replaceRangeIsOneUndo_data();
+    void replaceRangeIsOneUndo();
+    void goToLine_data();
+    void goToLine();
+    void zoom_data();
+    void zoom();
+    void ctrlWheelAsksToZoom();
+    void zoomKeysLeftToTheProgram_data();
+    void zoomKeysLeftToTheProgram();
 };
 
 void TestEditor::offsets_data()
@@ -482,6 +492,11 @@ void TestEditor::programChanges_data()
     QTest::newRow("selectAll") << abc << nothing << step([](Editor &e) { e.selectAll(); }) << 0 << abc;
     QTest::newRow("caret move") << abc << nothing << step([](Editor &e) { e.setSelStart(2); }) << 0 << abc;
     QTest::newRow("findNext") << abc << nothing << step([](Editor &e) { e.findNext(u"c"_s); }) << 0 << abc;
+    QTest::newRow("replaceRange") << abc << nothing << step([](Editor &e) { e.replaceRange(0, 2, u"xy"_s); }) << 1
+                                  << u"xyc"_s;
+    QTest::newRow("showSelection") << abc << nothing << step([](Editor &e) { e.showSelection(2, 1); }) << 0 << abc;
+    QTest::newRow("goToLine") << abc << nothing << step([](Editor &e) { e.goToLine(1); }) << 0 << abc;
+    QTest::newRow("setZoom") << abc << nothing << step([](Editor &e) { e.setZoom(3); }) << 0 << abc;
 }
 
 void TestEditor::programChanges()
@@ -887,6 +902,137 @@ void TestEditor::longRunEdits()
         if (edit.insert > 1000)
             QVERIFY2(styles == freshStyles, qPrintable(QString::number(start)));
     }
+}
+
+void TestEditor::replaceRangeIsOneUndo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+
+    const QString nul(QChar(0));
+    QTest::newRow("across CR LF") << u"ab\r\ncd"_s << 1 << 4 << u"X"_s << u"aXd"_s;
+    QTest::newRow("beside NUL") << u"a"_s + nul + u"b"_s + nul << 2 << 1 << u"ZZ"_s << u"a"_s + nul + u"ZZ"_s + nul;
+    QTest::newRow("after an emoji") << u"😀a😀b"_s << 3 << 3 << u"🎉"_s << u"😀a🎉"_s;
+    QTest::newRow("a lone LF becomes CR LF") << u"ab"_s << 1 << 0 << u"\n"_s << u"a\r\nb"_s;
+}
+
+void TestEditor::replaceRangeIsOneUndo()
+{
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+
+    Editor editor;
+    editor.setText(text);
+    QSignalSpy changes(&editor, &Editor::changed);
+    editor.replaceRange(start, length, replacement);
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(editor.selStart(), int(expected.size() - (text.size() - start - length)));
+    QVERIFY(!editor.hasSelection());
+    editor.undo();
+    QCOMPARE(editor.text(), text);
+}
+
+void TestEditor::goToLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("caretLine");
+
+    // "one\r\n😀two\r\nthree": lines start at 0, 5 and 12.
+    QTest::newRow("first") << 1 << 0 << 1;
+    QTest::newRow("after an emoji line") << 3 << 12 << 3;
+    QTest::newRow("second") << 2 << 5 << 2;
+    QTest::newRow("past the end goes to the last line") << 99 << 12 << 3;
+    QTest::newRow("zero goes to the first") << 0 << 0 << 1;
+}
+
+void TestEditor::goToLine()
+{
+    QFETCH(int, line);
+    QFETCH(int, caret);
+    QFETCH(int, caretLine);
+
+    Editor editor;
+    editor.setText(u"one\r\n😀two\r\nthree"_s);
+    editor.setSelection(7, 2);
+    editor.goToLine(line);
+    QCOMPARE(editor.selStart(), caret);
+    QVERIFY(!editor.hasSelection());
+    QCOMPARE(editor.caretLine(), caretLine);
+}
+
+void TestEditor::zoom_data()
+{
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("in") << 3 << 3;
+    QTest::newRow("out") << -2 << -2;
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("kept to the largest") << 99 << int(Editor::maxZoom);
+    QTest::newRow("kept to the smallest") << -99 << int(Editor::minZoom);
+}
+
+void TestEditor::zoom()
+{
+    QFETCH(int, steps);
+    QFETCH(int, expected);
+    Editor editor;
+    const QFont font = editor.textFont();
+    editor.setZoom(steps);
+    QCOMPARE(editor.zoom(), expected);
+    // The text font is what printing uses: the zoom is the screen's only.
+    QCOMPARE(editor.textFont(), font);
+}
+
+void TestEditor::ctrlWheelAsksToZoom()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"a\r\nb"_s);
+    QSignalSpy asked(window.editor, &Editor::zoomWheeled);
+    auto *viewport = static_cast<QAbstractScrollArea *>(window.view())->viewport();
+    const QPoint at = viewport->rect().center();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    wheel(-240, Qt::ControlModifier);
+    wheel(60, Qt::ControlModifier);   // half a step: nothing yet
+    wheel(120, Qt::NoModifier);       // scrolling, not zooming
+    QCOMPARE(asked.count(), 2);
+    QCOMPARE(asked.at(0).at(0).toInt(), 1);
+    QCOMPARE(asked.at(1).at(0).toInt(), -2);
+    wheel(60, Qt::ControlModifier);
+    QCOMPARE(asked.count(), 3);
+    QCOMPARE(asked.at(2).at(0).toInt(), 1);
+    QCOMPARE(window.editor->zoom(), 0);
+}
+
+void TestEditor::zoomKeysLeftToTheProgram_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("ctrl+plus") << int(Qt::Key_Plus);
+    QTest::newRow("ctrl+minus") << int(Qt::Key_Minus);
+}
+
+// The engine's own zoom keys would change the zoom behind the program's back.
+void TestEditor::zoomKeysLeftToTheProgram()
+{
+    QFETCH(int, key);
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setFocus();
+    QTest::keyClick(window.view(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(window.editor->zoom(), 0);
 }
 
 QTEST_MAIN(TestEditor)

@@ -72,11 +72,16 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");  // "-" for a separator
     QTest::newRow("File") << "&File"
-                          << QStringList{"&New", "&Open", "&Save", "Save &As ...", "&Reopen with Encoding", "Save &with Encoding",
-                                         "-", "&Print", "-", "Preferen&ces", "-", "&Exit"};
-    QTest::newRow("Edit") << "&Edit" << QStringList{"Cut", "Copy", "Paste", "-", "Select All"};
+                          << QStringList{"&New", "&Open", "Open Recen&t", "&Save", "Save &As ...",
+                                         "&Reopen with Encoding", "Save &with Encoding", "-", "&Print", "-",
+                                         "Preferen&ces", "-", "&Exit"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo", "&Redo", "-", "Cut", "Copy", "Paste", "-", "Select All"};
+    QTest::newRow("Search") << "&Search"
+                            << QStringList{"&Find ...", "Find &Next", "Find &Previous", "&Replace ...", "-",
+                                           "&Go to Line ..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "Live &Preview", "Preview in &Browser"};
+                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "Live &Preview",
+                                         "Preview in &Browser", "-", "Zoom &In", "Zoom &Out", "&Normal Size"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",
                                          "Non-breaking Space", "Paragraph", "-", "Font Size +1", "Font Size -1"};
@@ -210,6 +215,8 @@ void TestMainWindow::rightClickOffersEditMenu()
     QVERIFY2(offered.contains(QStringLiteral("Cut1")) && offered.contains(QStringLiteral("Copy1"))
                  && offered.contains(QStringLiteral("Paste1")) && offered.contains(QStringLiteral("SelectAll1")),
              qPrintable(offered.join(u", ")));
+    // Undo and Redo lead the menu, as in the menu bar.
+    QCOMPARE(offered.mid(0, 2), (QStringList{"Undo1", "Redo1"}));
 }
 
 void TestMainWindow::secondaryWindowsCreatedHidden()

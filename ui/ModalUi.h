@@ -45,6 +45,8 @@ public:
     virtual void showError(QWidget *parent, const QString &message) = 0;
     // A plain message box with one OK button (a picture that cannot be read).
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
+    // Go to Line: the line number asked for, from 1; nothing when cancelled.
+    virtual std::optional<int> askLineNumber(QWidget *parent, int current) = 0;
 };
 
 // The interface in force: the real Qt dialogs unless a test installed its own.

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
+
+#include <limits>
 
 namespace {
 
@@ -100,4 +103,15 @@ void QtModalUi::showMessage(QWidget *parent, const QString &message)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(ErrorBox::kCaption), message, QMessageBox::Ok, parent);
     box.exec();
+}
+
+std::optional<int> QtModalUi::askLineNumber(QWidget *parent, int current)
+{
+    // A number past the last line is taken as the last line.
+    bool ok = false;
+    const int line = QInputDialog::getInt(parent, QStringLiteral("Go to Line"), QStringLiteral("Line number:"), current,
+                                          1, std::numeric_limits<int>::max(), 1, &ok);
+    if (!ok)
+        return std::nullopt;
+    return line;
 }

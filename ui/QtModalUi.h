@@ -11,4 +11,5 @@ public:
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;
     void showMessage(QWidget *parent, const QString &message) override;
+    std::optional<int> askLineNumber(QWidget *parent, int current) override;
 };

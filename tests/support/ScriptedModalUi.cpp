@@ -68,3 +68,15 @@ void ScriptedModalUi::showMessage(QWidget *, const QString &message)
 {
     messages << message;
 }
+
+std::optional<int> ScriptedModalUi::askLineNumber(QWidget *, int current)
+{
+    lineQuestions << current;
+    if (lineAnswers.empty()) {
+        unexpected << QStringLiteral("go to line");
+        return std::nullopt;
+    }
+    const std::optional<int> answer = lineAnswers.front();
+    lineAnswers.pop_front();
+    return answer;
+}

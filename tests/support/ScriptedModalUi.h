@@ -21,6 +21,7 @@ public:
     std::deque<bool> questionAnswers;
     std::deque<bool> changedFileAnswers;
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
+    std::deque<std::optional<int>> lineAnswers;
 
     int saveChangesAsked = 0;
     QStringList questions;   // the other Yes/No questions, as asked
@@ -28,6 +29,7 @@ public:
     QList<FileDialogRequest> fileRequests;
     QStringList errors;      // as the error box shows them
     QStringList messages;
+    QList<int> lineQuestions;  // the line each Go to Line question offered
     QStringList unexpected;  // questions nobody scripted
 
     bool askSaveChanges(QWidget *parent) override;
@@ -36,6 +38,7 @@ public:
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;
     void showMessage(QWidget *parent, const QString &message) override;
+    std::optional<int> askLineNumber(QWidget *parent, int current) override;
 
     // Convenience: a confirmed file dialog with the first filter.
     void answerFile(const QString &path, int filterIndex = 0) { fileAnswers.push_back(FileDialogAnswer{path, filterIndex}); }

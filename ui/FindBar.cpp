@@ -1,0 +1,250 @@
+#include <ui/FindBar.h>
+
+#include <core/TextSearch.h>
+#include <editor/Editor.h>
+#include <ui/Guard.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString matchCountText(int count)
+{
+    return count == 1 ? u"1 match"_s : u"%1 matches"_s.arg(count);
+}
+
+} // namespace
+
+FindBar::FindBar(Editor *editor, QWidget *parent)
+    : QWidget(parent)
+    , m_editor(editor)
+{
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setVerticalSpacing(2);
+
+    const auto named = [](auto *control, const QString &name) {
+        control->setObjectName(name);
+        return control;
+    };
+    auto *findLabel = named(new QLabel(u"Find:"_s, this), u"FindLabel"_s);
+    m_findText = named(new QLineEdit(this), u"FindText"_s);
+    m_findText->setClearButtonEnabled(true);
+    findLabel->setBuddy(m_findText);
+    m_next = named(new QPushButton(u"Next"_s, this), u"FindNextButton"_s);
+    m_next->setToolTip(u"Find the next match (Enter, F3)"_s);
+    m_previous = named(new QPushButton(u"Previous"_s, this), u"FindPreviousButton"_s);
+    m_previous->setToolTip(u"Find the previous match (Shift+Enter, Shift+F3)"_s);
+    m_matchCase = named(new QCheckBox(u"Match case"_s, this), u"MatchCase"_s);
+    m_wholeWord = named(new QCheckBox(u"Whole word"_s, this), u"WholeWord"_s);
+    m_regularExpression = named(new QCheckBox(u"Regular expression"_s, this), u"RegularExpression"_s);
+    m_count = named(new QLabel(this), u"MatchCount"_s);
+    m_note = named(new QLabel(this), u"FindNote"_s);
+    m_close = named(new QToolButton(this), u"CloseFindButton"_s);
+    m_close->setText(u"Close"_s);
+    m_close->setToolTip(u"Close the find bar (Esc)"_s);
+    m_close->setAutoRaise(true);
+
+    m_replaceLabel = named(new QLabel(u"Replace with:"_s, this), u"ReplaceLabel"_s);
+    m_replaceText = named(new QLineEdit(this), u"ReplaceText"_s);
+    m_replaceText->setClearButtonEnabled(true);
+    m_replaceLabel->setBuddy(m_replaceText);
+    m_replace = named(new QPushButton(u"Replace"_s, this), u"ReplaceButton"_s);
+    m_replace->setToolTip(u"Replace the selected match and find the next one"_s);
+    m_replaceAll = named(new QPushButton(u"Replace All"_s, this), u"ReplaceAllButton"_s);
+    m_replaceAll->setToolTip(u"Replace every match (one undo takes it back)"_s);
+
+    int column = 0;
+    for (QWidget *control : std::initializer_list<QWidget *>{findLabel, m_findText, m_next, m_previous, m_matchCase,
+                                                             m_wholeWord, m_regularExpression, m_count})
+        layout->addWidget(control, 0, column++);
+    layout->addWidget(m_note, 0, column, 1, 1);
+    layout->setColumnStretch(column, 1);
+    layout->addWidget(m_close, 0, column + 1);
+    layout->addWidget(m_replaceLabel, 1, 0);
+    layout->addWidget(m_replaceText, 1, 1);
+    layout->addWidget(m_replace, 1, 2);
+    layout->addWidget(m_replaceAll, 1, 3);
+    layout->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 30);
+
+    for (QPushButton *button : {m_next, m_previous, m_replace, m_replaceAll})
+        button->setAutoDefault(false);
+    m_findText->installEventFilter(this);
+    m_replaceText->installEventFilter(this);
+
+    QWidget *window = parent ? parent->window() : this;
+    connect(m_next, &QPushButton::clicked, this, guarded(window, [this] { findNext(); }));
+    connect(m_previous, &QPushButton::clicked, this, guarded(window, [this] { findPrevious(); }));
+    connect(m_replace, &QPushButton::clicked, this, guarded(window, [this] { replace(); }));
+    connect(m_replaceAll, &QPushButton::clicked, this, guarded(window, [this] { replaceAll(); }));
+    connect(m_close, &QToolButton::clicked, this, guarded(window, [this] { close(); }));
+    connect(m_findText, &QLineEdit::textChanged, this, guarded(window, [this] { updateCount(); }));
+    for (QCheckBox *option : {m_matchCase, m_wholeWord, m_regularExpression})
+        connect(option, &QCheckBox::toggled, this, guarded(window, [this] { updateCount(); }));
+    // The count follows the page while the bar is open.
+    connect(m_editor, &Editor::changed, this, [this] {
+        if (isVisible())
+            updateCount();
+    });
+}
+
+FindBar::~FindBar() = default;
+
+void FindBar::showFind()
+{
+    open(false);
+}
+
+void FindBar::showReplace()
+{
+    open(true);
+}
+
+void FindBar::open(bool withReplace)
+{
+    const QString selected = m_editor->selectedText();
+    if (!selected.isEmpty() && !selected.contains(u'\r') && !selected.contains(u'\n')) {
+        const QSignalBlocker blocker(m_findText);
+        m_findText->setText(selected);
+    }
+    for (QWidget *control : std::initializer_list<QWidget *>{m_replaceLabel, m_replaceText, m_replace, m_replaceAll})
+        control->setVisible(withReplace);
+    setNote(QString());
+    show();
+    updateCount();
+    m_findText->setFocus(Qt::ShortcutFocusReason);
+    m_findText->selectAll();
+}
+
+void FindBar::close()
+{
+    hide();
+    m_editor->setFocus(Qt::OtherFocusReason);
+}
+
+TextSearch FindBar::search() const
+{
+    return TextSearch(m_findText->text(), SearchOptions{.matchCase = m_matchCase->isChecked(),
+                                                        .wholeWord = m_wholeWord->isChecked(),
+                                                        .regularExpression = m_regularExpression->isChecked()});
+}
+
+bool FindBar::checkSearch(const TextSearch &search)
+{
+    if (m_findText->text().isEmpty()) {
+        setNote(u"Type the text to find"_s);
+        return false;
+    }
+    if (!search.isValid()) {
+        setNote(search.errorMessage());
+        return false;
+    }
+    return true;
+}
+
+void FindBar::findNext()
+{
+    find(true);
+}
+
+void FindBar::findPrevious()
+{
+    find(false);
+}
+
+void FindBar::find(bool forward)
+{
+    const TextSearch search = this->search();
+    if (!checkSearch(search))
+        return;
+    const QString text = m_editor->text();
+    const int start = m_editor->selStart();
+    std::optional<TextMatch> found = forward ? search.next(text, start + m_editor->selLength())
+                                             : search.previous(text, start);
+    QString note;
+    if (!found) {
+        found = forward ? search.next(text, 0) : search.previous(text, static_cast<int>(text.size()) + 1);
+        note = forward ? u"Passed the end of the page, went on from the start"_s
+                       : u"Passed the start of the page, went on from the end"_s;
+    }
+    if (!found) {
+        setNote(u"Not found"_s);
+        return;
+    }
+    setNote(note);
+    m_editor->showSelection(found->start, found->length);
+}
+
+void FindBar::replace()
+{
+    const TextSearch search = this->search();
+    if (!checkSearch(search))
+        return;
+    const QString text = m_editor->text();
+    const int start = m_editor->selStart();
+    const std::optional<TextMatch> selected = search.next(text, start);
+    if (selected && selected->start == start && selected->length == m_editor->selLength())
+        m_editor->replaceRange(start, selected->length, search.replacementFor(text, *selected, m_replaceText->text()));
+    findNext();
+}
+
+void FindBar::replaceAll()
+{
+    const TextSearch search = this->search();
+    if (!checkSearch(search))
+        return;
+    const Replacement replaced = search.replaceAll(m_editor->text(), m_replaceText->text());
+    if (replaced.count == 0) {
+        setNote(u"Not found"_s);
+        return;
+    }
+    m_editor->replaceRange(replaced.start, replaced.length, replaced.text);
+    setNote(replaced.count == 1 ? u"Replaced 1 match"_s : u"Replaced %1 matches"_s.arg(replaced.count));
+}
+
+void FindBar::updateCount()
+{
+    const TextSearch search = this->search();
+    if (m_findText->text().isEmpty()) {
+        m_count->clear();
+        setNote(QString());
+        return;
+    }
+    if (!search.isValid()) {
+        m_count->clear();
+        setNote(search.errorMessage());
+        return;
+    }
+    m_count->setText(matchCountText(search.count(m_editor->text())));
+}
+
+void FindBar::setNote(const QString &note)
+{
+    m_note->setText(note);
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        runGuarded(window(), [this] { close(); });
+        return true;
+    }
+    if (enter && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        const bool backward = key->modifiers() & Qt::ShiftModifier;
+        runGuarded(window(), [this, backward] { find(!backward); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

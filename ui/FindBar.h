@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+class Editor;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TextSearch;
+
+// The find bar under the page: the text to find and, for replacing, its
+// replacement; match case, whole word and regular expression; next and
+// previous with wrap-around at the ends of the page; replace and replace
+// all; a note of what the last step found and the number of matches. Enter
+// finds the next match and Shift+Enter the previous one; Esc closes the bar
+// and leaves the focus in the page with the match selected.
+class FindBar : public QWidget {
+    Q_OBJECT
+
+public:
+    FindBar(Editor *editor, QWidget *parent);
+    ~FindBar() override;
+
+    // Shows the bar, the replace row too with replacing, and puts the focus
+    // in its find field, which takes the page's selection when it is one line.
+    void showFind();
+    void showReplace();
+    // Hides the bar; the page takes the focus.
+    void close();
+
+    void findNext();
+    void findPrevious();
+    // Replaces the selection when it is a match, then finds the next one.
+    void replace();
+    // Every match replaced in one change, which one undo takes back.
+    void replaceAll();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open(bool withReplace);
+    TextSearch search() const;
+    // False, and the reason in the note, for a text that cannot be searched.
+    bool checkSearch(const TextSearch &search);
+    void find(bool forward);
+    void updateCount();
+    void setNote(const QString &note);
+
+    Editor *m_editor;
+    QLineEdit *m_findText = nullptr;
+    QLineEdit *m_replaceText = nullptr;
+    QCheckBox *m_matchCase = nullptr;
+    QCheckBox *m_wholeWord = nullptr;
+    QCheckBox *m_regularExpression = nullptr;
+    QPushButton *m_next = nullptr;
+    QPushButton *m_previous = nullptr;
+    QPushButton *m_replace = nullptr;
+    QPushButton *m_replaceAll = nullptr;
+    QToolButton *m_close = nullptr;
+    QLabel *m_replaceLabel = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_note = nullptr;
+};
