@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+constexpr int kRecountDelayMs = 300;
 
 QString matchCountText(int count)
 {
@@ -89,11 +92,16 @@ FindBar::FindBar(Editor *editor, QWidget *parent)
     connect(m_findText, &QLineEdit::textChanged, this, guarded(window, [this] { updateCount(); }));
     for (QCheckBox *option : {m_matchCase, m_wholeWord, m_regularExpression})
         connect(option, &QCheckBox::toggled, this, guarded(window, [this] { updateCount(); }));
-    // The count follows the page while the bar is open.
-    connect(m_editor, &Editor::changed, this, [this] {
+    // The count follows the page while the bar is open, a moment after the
+    // typing stops: counting goes through the whole page.
+    m_recount = new QTimer(this);
+    m_recount->setSingleShot(true);
+    m_recount->setInterval(kRecountDelayMs);
+    connect(m_recount, &QTimer::timeout, this, guarded(window, [this] {
         if (isVisible())
             updateCount();
-    });
+    }));
+    connect(m_editor, &Editor::changed, m_recount, qOverload<>(&QTimer::start));
 }
 
 FindBar::~FindBar() = default;
@@ -210,17 +218,13 @@ void FindBar::replaceAll()
     setNote(replaced.count == 1 ? u"Replaced 1 match"_s : u"Replaced %1 matches"_s.arg(replaced.count));
 }
 
+// A note of an earlier step no longer holds once the text or the page changed.
 void FindBar::updateCount()
 {
     const TextSearch search = this->search();
-    if (m_findText->text().isEmpty()) {
-        m_count->clear();
-        setNote(QString());
-        return;
-    }
+    setNote(search.errorMessage());
     if (!search.isValid()) {
         m_count->clear();
-        setNote(search.errorMessage());
         return;
     }
     m_count->setText(matchCountText(search.count(m_editor->text())));

@@ -7,6 +7,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class TextSearch;
 
@@ -63,4 +64,5 @@ private:
     QLabel *m_replaceLabel = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_note = nullptr;
+    QTimer *m_recount = nullptr;
 };

@@ -1,0 +1,349 @@
+// The find bar under the page and Go to Line, driven as a user does: the
+// Search menu, the bar's fields, options, buttons and keys.
+#include "MainWindowFixture.h"
+
+#include <app/Unit1.h>
+#include <editor/Editor.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A shown main window holding a page, with the find bar open on a text.
+struct FindWindow {
+    MainWindowFixture f;
+
+    bool open(const QString &page, const QString &find, const QString &item = u"Find1"_s)
+    {
+        f.window->show();
+        if (!QTest::qWaitForWindowActive(f.window.get()))
+            return false;
+        editor()->setText(page);
+        editor()->setSelStart(0);
+        f.trigger(item);
+        field()->setText(find);
+        return field()->hasFocus();
+    }
+
+    Editor *editor() const { return f.window->RichEdit1; }
+    QLineEdit *field() const { return f.control<QLineEdit>(u"FindText"_s); }
+    QLineEdit *replacement() const { return f.control<QLineEdit>(u"ReplaceText"_s); }
+    QCheckBox *option(const QString &name) const { return f.control<QCheckBox>(name); }
+    void click(const QString &button) const { QTest::mouseClick(f.control<QPushButton>(button), Qt::LeftButton); }
+    QString note() const { return f.control<QLabel>(u"FindNote"_s)->text(); }
+    QString count() const { return f.control<QLabel>(u"MatchCount"_s)->text(); }
+    // The selection as "start+length".
+    QString selection() const { return u"%1+%2"_s.arg(editor()->selStart()).arg(editor()->selLength()); }
+};
+
+} // namespace
+
+class TestFindBar : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void findWithOptions_data();
+    void findWithOptions();
+    void wrapsAroundWithNote_data();
+    void wrapsAroundWithNote();
+    void enterAndShiftEnter();
+    void escapeLeavesMatchSelectedInPage();
+    void takesSelectedTextWhenOpened();
+    void invalidRegularExpressionShownInBar();
+    void countFollowsThePage();
+    void replaceSelectedMatch();
+    void replaceAllIsOneUndo_data();
+    void replaceAllIsOneUndo();
+    void replaceRowOnlyWhenReplacing();
+    void goToLine_data();
+    void goToLine();
+    void goToLineCancelled();
+};
+
+void TestFindBar::findWithOptions_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("selections");  // after each Next, from the start
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("ignoring case") << u"Cat cat CAT"_s << u"cat"_s << QStringList() << QStringList{"0+3", "4+3", "8+3"}
+                                   << u"3 matches"_s;
+    QTest::newRow("match case") << u"Cat cat CAT"_s << u"CAT"_s << QStringList{"MatchCase"} << QStringList{"8+3", "8+3"}
+                                << u"1 match"_s;
+    QTest::newRow("whole word") << u"concat cat cats"_s << u"cat"_s << QStringList{"WholeWord"}
+                                << QStringList{"7+3", "7+3"} << u"1 match"_s;
+    QTest::newRow("regular expression") << u"<H1>x</H1><H2>"_s << u"</?H\\d>"_s << QStringList{"RegularExpression"}
+                                        << QStringList{"0+4", "5+5", "10+4"} << u"3 matches"_s;
+    QTest::newRow("all three") << u"<p> <P> <Pre>"_s << u"<P\\w*"_s
+                               << QStringList{"MatchCase", "WholeWord", "RegularExpression"}
+                               << QStringList{"4+2", "8+4", "4+2"} << u"2 matches"_s;
+    QTest::newRow("past CR LF, NUL and emoji") << u"a\r\n\0😀b\r\nb"_s << u"b"_s << QStringList()
+                                               << QStringList{"6+1", "9+1"} << u"2 matches"_s;
+}
+
+void TestFindBar::findWithOptions()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, find);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, selections);
+    QFETCH(QString, count);
+
+    FindWindow w;
+    if (page.contains(u'\0'))
+        page.replace(u'\0', QChar(0));
+    QVERIFY(w.open(page, find));
+    for (const QString &name : options)
+        w.option(name)->setChecked(true);
+    QCOMPARE(w.count(), count);
+    for (const QString &expected : selections) {
+        w.click(u"FindNextButton"_s);
+        QCOMPARE(w.selection(), expected);
+    }
+    QCOMPARE(w.editor()->text(), page);
+}
+
+void TestFindBar::wrapsAroundWithNote_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("selection");
+    // "ab ab ab" with the caret at 4: backward, the match before is at 0;
+    // forward, the one after at 6; then each goes past its end.
+    QTest::newRow("next") << u"FindNext1"_s << u"Passed the end of the page, went on from the start"_s << u"0+2"_s;
+    QTest::newRow("previous") << u"FindPrevious1"_s << u"Passed the start of the page, went on from the end"_s
+                              << u"6+2"_s;
+}
+
+void TestFindBar::wrapsAroundWithNote()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, note);
+    QFETCH(QString, selection);
+
+    FindWindow w;
+    QVERIFY(w.open(u"ab ab ab"_s, u"ab"_s));
+    w.editor()->setSelStart(4);
+    w.f.trigger(item);
+    QCOMPARE(w.note(), QString());
+    QCOMPARE(w.selection(), item == u"FindNext1" ? u"6+2"_s : u"3+2"_s);
+    w.f.trigger(item);
+    if (item == u"FindPrevious1") {
+        QCOMPARE(w.selection(), u"0+2"_s);
+        w.f.trigger(item);
+    }
+    QCOMPARE(w.selection(), selection);
+    QCOMPARE(w.note(), note);
+    // The next step inside the page clears the note.
+    w.f.trigger(item);
+    QCOMPARE(w.note(), QString());
+
+    w.field()->setText(u"zz"_s);
+    w.f.trigger(item);
+    QCOMPARE(w.note(), u"Not found"_s);
+    QCOMPARE(w.count(), u"0 matches"_s);
+}
+
+void TestFindBar::enterAndShiftEnter()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"x x x"_s, u"x"_s));
+    QTest::keyClick(w.field(), Qt::Key_Return);
+    QCOMPARE(w.selection(), u"0+1"_s);
+    QTest::keyClick(w.field(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(w.selection(), u"2+1"_s);
+    QTest::keyClick(w.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(w.selection(), u"0+1"_s);
+    QVERIFY(w.field()->hasFocus());
+    QCOMPARE(w.field()->text(), u"x"_s);
+}
+
+void TestFindBar::escapeLeavesMatchSelectedInPage()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"one two"_s, u"two"_s));
+    QTest::keyClick(w.field(), Qt::Key_Return);
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    QVERIFY(w.f.control<QWidget>(u"FindBar1"_s)->isHidden());
+    QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
+    QCOMPARE(w.selection(), u"4+3"_s);
+    QCOMPARE(w.editor()->selectedText(), u"two"_s);
+}
+
+void TestFindBar::takesSelectedTextWhenOpened()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"alpha\r\nbeta"_s, u"x"_s));
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    w.editor()->setSelection(7, 4);
+    w.f.trigger(u"Find1"_s);
+    QCOMPARE(w.field()->text(), u"beta"_s);
+    QCOMPARE(w.field()->selectedText(), u"beta"_s);
+    // A selection over a line break is no find text.
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    w.editor()->setSelection(3, 5);
+    w.f.trigger(u"Find1"_s);
+    QCOMPARE(w.field()->text(), u"beta"_s);
+}
+
+void TestFindBar::invalidRegularExpressionShownInBar()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"a(b"_s, u"a("_s));
+    QCOMPARE(w.count(), u"1 match"_s);
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    QCOMPARE(w.note(), u"Not a valid regular expression: missing closing parenthesis at position 3"_s);
+    QCOMPARE(w.count(), QString());
+    QSignalSpy changes(w.editor(), &Editor::changed);
+    for (const QString &button : {u"FindNextButton"_s, u"FindPreviousButton"_s, u"ReplaceButton"_s, u"ReplaceAllButton"_s})
+        QMetaObject::invokeMethod(w.f.control<QPushButton>(button), &QPushButton::click);
+    QCOMPARE(w.note(), u"Not a valid regular expression: missing closing parenthesis at position 3"_s);
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(w.selection(), u"0+0"_s);
+    QVERIFY(w.f.ui.errors.isEmpty());
+    // Mended, the note goes.
+    w.field()->setText(u"a\\("_s);
+    QCOMPARE(w.note(), QString());
+    QCOMPARE(w.count(), u"1 match"_s);
+}
+
+void TestFindBar::countFollowsThePage()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"ab"_s, u"b"_s));
+    QCOMPARE(w.count(), u"1 match"_s);
+    w.editor()->setSelStart(2);
+    w.editor()->replaceSelection(u"bb"_s);
+    QTRY_COMPARE(w.count(), u"3 matches"_s);
+}
+
+void TestFindBar::replaceSelectedMatch()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"<B>a</B> <B>"_s, u"<(/?)B>"_s, u"Replace1"_s));
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    w.replacement()->setText(u"<\\1STRONG>"_s);
+    // The first Replace only finds: nothing was selected.
+    w.click(u"ReplaceButton"_s);
+    QCOMPARE(w.editor()->text(), u"<B>a</B> <B>"_s);
+    QCOMPARE(w.selection(), u"0+3"_s);
+    w.click(u"ReplaceButton"_s);
+    QCOMPARE(w.editor()->text(), u"<STRONG>a</B> <B>"_s);
+    QCOMPARE(w.selection(), u"9+4"_s);
+    w.click(u"ReplaceButton"_s);
+    QCOMPARE(w.editor()->text(), u"<STRONG>a</STRONG> <B>"_s);
+    QVERIFY(w.editor()->isModified());
+}
+
+void TestFindBar::replaceAllIsOneUndo_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<bool>("regularExpression");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("note");
+
+    const QString nul(QChar(0));
+    const QString page = u"<b>😀</b>\r\n"_s + nul + u"<B>x</b>\r\n"_s;
+    QTest::newRow("plain") << page << u"b>"_s << false << u"em>"_s
+                           << u"<em>😀</em>\r\n"_s + nul + u"<em>x</em>\r\n"_s << u"Replaced 4 matches"_s;
+    QTest::newRow("line breaks by expression") << page << u"\\r\\n"_s << true << u" "_s
+                                               << u"<b>😀</b> "_s + nul + u"<B>x</b> "_s << u"Replaced 2 matches"_s;
+    QTest::newRow("emoji and NUL") << page << u"😀|\\x00"_s << true << u"[\\0]"_s
+                                   << u"<b>[😀]</b>\r\n["_s + nul + u"]<B>x</b>\r\n"_s << u"Replaced 2 matches"_s;
+    QTest::newRow("one") << page << u"x"_s << false << u"y"_s
+                         << u"<b>😀</b>\r\n"_s + nul + u"<B>y</b>\r\n"_s << u"Replaced 1 match"_s;
+}
+
+void TestFindBar::replaceAllIsOneUndo()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, find);
+    QFETCH(bool, regularExpression);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    QFETCH(QString, note);
+
+    FindWindow w;
+    QVERIFY(w.open(page, find, u"Replace1"_s));
+    w.option(u"RegularExpression"_s)->setChecked(regularExpression);
+    w.replacement()->setText(replacement);
+    w.editor()->setModified(false);
+    QSignalSpy changes(w.editor(), &Editor::changed);
+
+    w.click(u"ReplaceAllButton"_s);
+    QCOMPARE(w.editor()->text(), expected);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(w.note(), note);
+    QVERIFY(w.editor()->isModified());
+    QCOMPARE(w.f.statusText(1), u"Modified"_s);
+
+    w.f.trigger(u"Undo1"_s);
+    QCOMPARE(w.editor()->text(), page);
+    w.f.trigger(u"Redo1"_s);
+    QCOMPARE(w.editor()->text(), expected);
+}
+
+void TestFindBar::replaceRowOnlyWhenReplacing()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"a"_s, u"a"_s));
+    QVERIFY(w.replacement()->isHidden());
+    QVERIFY(w.f.control<QPushButton>(u"ReplaceAllButton"_s)->isHidden());
+    w.f.trigger(u"Replace1"_s);
+    QVERIFY(w.replacement()->isVisible());
+    QVERIFY(w.field()->hasFocus());
+    w.f.trigger(u"Find1"_s);
+    QVERIFY(w.replacement()->isHidden());
+}
+
+void TestFindBar::goToLine_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("second line") << 2 << 5;
+    QTest::newRow("last line") << 3 << 10;
+    QTest::newRow("past the end: the last line") << 1000 << 10;
+}
+
+void TestFindBar::goToLine()
+{
+    QFETCH(int, line);
+    QFETCH(int, caret);
+    FindWindow w;
+    QVERIFY(w.open(u"one\r\n😀x\r\nthree"_s, QString()));
+    w.editor()->setSelection(6, 1);  // on line 2
+    w.editor()->setModified(false);
+    w.f.ui.lineAnswers.push_back(line);
+
+    w.f.trigger(u"GoToLine1"_s);
+    QCOMPARE(w.f.ui.lineQuestions, QList<int>{2});
+    QCOMPARE(w.selection(), u"%1+0"_s.arg(caret));
+    QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
+    QVERIFY(!w.editor()->isModified());
+}
+
+void TestFindBar::goToLineCancelled()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"one\r\ntwo"_s, QString()));
+    w.editor()->setSelection(6, 1);
+    w.f.ui.lineAnswers.push_back(std::nullopt);
+    w.f.trigger(u"GoToLine1"_s);
+    QCOMPARE(w.selection(), u"6+1"_s);
+}
+
+QTEST_MAIN(TestFindBar)
+
+#include "tst_findbar.moc"
