@@ -166,6 +166,7 @@ void HtmlColouring::setActive(bool on)
         m_view.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
     }
     // Styled again as the engine shows the text.
+    m_view.clearLineStates();
     m_view.send(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     m_view.refreshStyles();
 }

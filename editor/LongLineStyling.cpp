@@ -103,6 +103,8 @@ void ScintillaView::changeEvent(QEvent *e)
 // Lines joined to a line styled in units keep its styles.
 void ScintillaView::keepUnitStylesOfJoinedLines(long position, long length)
 {
+    if (colouring.isActive())
+        return;
     const long first = send(SCI_LINEFROMPOSITION, position);
     const long last = std::min(send(SCI_LINEFROMPOSITION, position + length), send(SCI_GETMAXLINESTATE));
     if (last <= first || send(SCI_GETLINESTATE, first) == unitStyledLine)
@@ -154,6 +156,17 @@ void ScintillaView::styleNeeded(long target)
     send(SCI_STARTSTYLING, static_cast<unsigned long>(std::max(styledTo, std::min(target, total))));
 }
 
+// The lexer and the long-line styling each keep a state per line, with
+// meanings of their own: neither starts from the other's.
+void ScintillaView::clearLineStates()
+{
+    const long lines = std::min(send(SCI_GETMAXLINESTATE), send(SCI_GETLINECOUNT));
+    for (long line = 0; line < lines; ++line) {
+        if (send(SCI_GETLINESTATE, line) != 0)
+            send(SCI_SETLINESTATE, line, 0L);
+    }
+}
+
 void ScintillaView::dropUnitStyles(long line)
 {
     const long lineStart = send(SCI_POSITIONFROMLINE, line);
@@ -164,6 +177,9 @@ void ScintillaView::dropUnitStyles(long line)
 
 void ScintillaView::setUnitStyling(bool on)
 {
+    // The lexer's line states are not the long-line styling's marks.
+    if (colouring.isActive())
+        return;
     if (!on) {
         const long lines = std::min(send(SCI_GETMAXLINESTATE), send(SCI_GETLINECOUNT));
         for (long line = 0; line < lines; ++line) {

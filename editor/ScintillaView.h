@@ -90,6 +90,7 @@ public:
     void refreshStyles();
     void copyStyle(int from, int to);
     void copyStyleToUnitStyles();
+    void clearLineStates();
     // Off before word wrap is turned on, on after it is turned off.
     void setUnitStyling(bool on);
 

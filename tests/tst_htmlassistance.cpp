@@ -105,6 +105,7 @@ private Q_SLOTS:
     void coloursFollowTheBackground();
     void textUntouched();
     void longLinesShownPlain();
+    void colouringKeptByWrapAndJoins();
     void marks_data();
     void marks();
     void matchFollowsTheCaret();
@@ -236,6 +237,33 @@ void TestHtmlAssistance::longLinesShownPlain()
 
     editor.setText(u"<p>short again</p>"_s);
     QVERIFY(editor.isColoured());
+}
+
+// Turning wrap on and off, which switches the long-line styling, and joining
+// lines, which that styling watches, leave the lexer's colours as a fresh
+// load of the same text gives them.
+void TestHtmlAssistance::colouringKeptByWrapAndJoins()
+{
+    const QString page = everyClassPage();
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(page);
+    const QByteArray styles = StylingProbe::byteStyles(editor);
+    editor.setWordWrap(true);
+    QCOMPARE(StylingProbe::byteStyles(editor), styles);
+    editor.setWordWrap(false);
+    QCOMPARE(StylingProbe::byteStyles(editor), styles);
+
+    // Every line break taken out, one at a time, from the end.
+    for (int at = static_cast<int>(editor.text().lastIndexOf(u"\r\n"_s)); at > 0;
+         at = static_cast<int>(editor.text().lastIndexOf(u"\r\n"_s, at - 1))) {
+        editor.setSelection(at, 2);
+        editor.replaceSelection(u" "_s);
+    }
+    Editor fresh;
+    fresh.setHtmlAssistance(true);
+    fresh.setText(editor.text());
+    QCOMPARE(StylingProbe::byteStyles(editor), StylingProbe::byteStyles(fresh));
 }
 
 void TestHtmlAssistance::marks_data()
