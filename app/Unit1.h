@@ -263,6 +263,9 @@ private:
     FileDialog SaveDialog1;
 
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
+    // The encoding the user chose for the page's file, which a reload keeps;
+    // nothing while the file's bytes decide.
+    std::optional<TextCodec::Encoding> m_chosenEncoding;
     int m_changeOffset = -1;  // the caret offset the position panel shows, -1 before the first change
     // The change handler's settings write: a box for its first failure only.
     RepeatedFailure m_markerWrite{[this](const QString &text) { showNotice(text); }};

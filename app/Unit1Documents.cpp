@@ -59,7 +59,7 @@ void TForm1::fileChangedOnDisk()
         return;
     }
     if (modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Reload)))
-        openDocument(CurrentFile);
+        showDocument(CurrentFile, readDocument(CurrentFile, m_chosenEncoding));
 }
 
 void TForm1::RichEdit1Change()
@@ -116,6 +116,7 @@ void TForm1::New2()
 
     setDocumentName(kUntitled);
     setEncoding(TextCodec::Encoding::Utf8);
+    m_chosenEncoding.reset();
     m_fileWatch->stop();
 
     RichEdit1->clear();
@@ -171,6 +172,7 @@ TextCodec::Document TForm1::readDocument(const QString &path, std::optional<Text
     // another program's, never missed.
     const FileStamp stamp = FileStamp::of(path);
     TextCodec::Document document = chosen ? TextFile::readAs(path, *chosen) : TextFile::read(path);
+    m_chosenEncoding = chosen;
     m_fileWatch->follow(path, stamp);
     return document;
 }
@@ -196,6 +198,8 @@ bool TForm1::writeDocument(const QString &path)
     const std::optional<TextCodec::Encoding> encoding = encodingToWrite(lines);
     if (!encoding)
         return false;
+    if (*encoding != m_encoding)
+        m_chosenEncoding.reset();  // converted to UTF-8, which reads as itself
     m_fileWatch->follow(path, TextFile::write(path, lines, *encoding));
     setEncoding(*encoding);
     return true;

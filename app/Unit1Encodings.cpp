@@ -68,6 +68,7 @@ void TForm1::reopenWithEncoding(Encoding encoding)
 void TForm1::saveWithEncoding(Encoding encoding)
 {
     setEncoding(encoding);
+    m_chosenEncoding = encoding;
     Save();
 }
 

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void nearlyUtf8ReopenedAsUtf8();
     void reopenAsksBeforeDroppingChanges();
     void reopenNeedsAFile();
+    void reloadKeepsChosenEncoding();
     void codePageGainsForeignCharacterNo();
     void codePageGainsForeignCharacterSaveAsNo();
     void saveWithEncoding_data();
@@ -168,6 +169,29 @@ void TestEncodings::reopenNeedsAFile()
     QVERIFY(!f.control(QStringLiteral("ReopenWithEncoding1"))->isEnabled());
     openPage(f, f.environment.writeFile(QStringLiteral("page.htm"), "x"));
     QVERIFY(f.control(QStringLiteral("ReopenWithEncoding1"))->isEnabled());
+}
+
+// A file another program changed reloads in the encoding the user chose for
+// it; a file opened afresh goes by its bytes again.
+void TestEncodings::reloadKeepsChosenEncoding()
+{
+    MainWindowFixture f;
+    const QString path = f.environment.writeFile(QStringLiteral("page.htm"), "\xA4\r\n");
+    openPage(f, path);
+    f.trigger(QStringLiteral("ReopenIso8859_15"));
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("\u20AC\r\n"));
+
+    f.ui.changedFileAnswers.push_back(true);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write("\xA4\xBD\r\n"), 4);
+    }
+    QTRY_COMPARE(f.window->RichEdit1->text(), QStringLiteral("\u20AC\u0153\r\n"));
+    QCOMPARE(encodingShown(f), QStringLiteral("ISO-8859-15"));
+
+    openPage(f, path);
+    QCOMPARE(encodingShown(f), QStringLiteral("Windows-1252"));
 }
 
 // No silent re-encoding: a Windows-1252 page that gained a character the
