@@ -15,17 +15,25 @@ void TForm1::Replace1Click()
     FindBar1->showReplace();
 }
 
+// With a text to find, F3 and Shift+F3 search from the page and leave the
+// focus there; without one, they open the bar for it.
 void TForm1::FindNext1Click()
 {
-    if (FindBar1->isHidden())
+    if (!FindBar1->hasFindText()) {
         FindBar1->showFind();
+        return;
+    }
+    FindBar1->reveal();
     FindBar1->findNext();
 }
 
 void TForm1::FindPrevious1Click()
 {
-    if (FindBar1->isHidden())
+    if (!FindBar1->hasFindText()) {
         FindBar1->showFind();
+        return;
+    }
+    FindBar1->reveal();
     FindBar1->findPrevious();
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void wrapsAroundWithNote();
     void enterAndShiftEnter();
     void escapeLeavesMatchSelectedInPage();
+    void findNextKeyFromThePage();
     void takesSelectedTextWhenOpened();
     void invalidRegularExpressionShownInBar();
     void countFollowsThePage();
@@ -178,6 +179,27 @@ void TestFindBar::escapeLeavesMatchSelectedInPage()
     QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
     QCOMPARE(w.selection(), u"4+3"_s);
     QCOMPARE(w.editor()->selectedText(), u"two"_s);
+}
+
+// After Esc, F3 and Shift+F3 go on with the same text and leave the focus
+// in the page; with no text yet, F3 opens the bar for one.
+void TestFindBar::findNextKeyFromThePage()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"ab ab ab"_s, QString()));
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    w.f.trigger(u"FindNext1"_s);
+    QVERIFY(w.field()->hasFocus());
+    w.field()->setText(u"ab"_s);
+    QTest::keyClick(w.field(), Qt::Key_Escape);
+    QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
+    w.f.trigger(u"FindNext1"_s);
+    w.f.trigger(u"FindNext1"_s);
+    QCOMPARE(w.selection(), u"3+2"_s);
+    w.f.trigger(u"FindPrevious1"_s);
+    QCOMPARE(w.selection(), u"0+2"_s);
+    QVERIFY(w.editor()->focusProxy()->hasFocus());
+    QVERIFY(w.f.control<QWidget>(u"FindBar1"_s)->isVisible());
 }
 
 void TestFindBar::takesSelectedTextWhenOpened()

@@ -138,6 +138,19 @@ void FindBar::close()
     m_editor->setFocus(Qt::OtherFocusReason);
 }
 
+void FindBar::reveal()
+{
+    if (isHidden()) {
+        show();
+        updateCount();
+    }
+}
+
+bool FindBar::hasFindText() const
+{
+    return !m_findText->text().isEmpty();
+}
+
 TextSearch FindBar::search() const
 {
     return TextSearch(m_findText->text(), SearchOptions{.matchCase = m_matchCase->isChecked(),

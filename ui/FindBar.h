@@ -30,6 +30,9 @@ public:
     void showReplace();
     // Hides the bar; the page takes the focus.
     void close();
+    // Shows the bar where it is hidden, leaving the focus where it is.
+    void reveal();
+    bool hasFindText() const;
 
     void findNext();
     void findPrevious();
