@@ -88,6 +88,11 @@ TForm1::ChangesPrompt TForm1::promptToSaveChanges()
 
 void TForm1::setDocumentName(const QString &name)
 {
+    // A script or a style sheet of its own is no HTML page: no colouring as
+    // HTML, and no tag marks for the tags its strings hold.
+    const bool scriptOrStyleSheet = name.endsWith(QStringLiteral(".js"), Qt::CaseInsensitive)
+        || name.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive);
+    RichEdit1->setHtmlAssistance(!scriptOrStyleSheet);
     CurrentFile = name;
     setCaption();
     setStatusText(StatusPanel::FileName, CurrentFile);

@@ -432,6 +432,8 @@ void Editor::setDragFilter(DragFilter filter)
 
 void Editor::setHtmlAssistance(bool on)
 {
+    if (on == htmlAssistance())
+        return;
     m_view->setColouringWanted(on);
     m_marks->setActive(on);
 }

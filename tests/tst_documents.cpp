@@ -67,6 +67,8 @@ private Q_SLOTS:
     void newOnModifiedPage();
     void openThenCancel();
     void openReplacesText();
+    void htmlHelpForPagesOnly_data();
+    void htmlHelpForPagesOnly();
     void openedPageCountsDisplayLinesWithWrap();
     void openMissingFileChangesNothing();
     void lineBreaksNormalisedOnSave_data();
@@ -212,6 +214,37 @@ void TestDocuments::openReplacesText()
     QCOMPARE(f.window->RichEdit1->selLength(), 0);
     QVERIFY(!f.window->RichEdit1->isModified());
     QCOMPARE(f.ui.fileRequests.at(0).title, QStringLiteral("Open ..."));
+}
+
+void TestDocuments::htmlHelpForPagesOnly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("helped");
+    QTest::newRow("html") << QStringLiteral("a.html") << true;
+    QTest::newRow("htm") << QStringLiteral("a.HTM") << true;
+    QTest::newRow("shtml") << QStringLiteral("a.shtml") << true;
+    QTest::newRow("script") << QStringLiteral("a.js") << false;
+    QTest::newRow("style sheet") << QStringLiteral("a.CSS") << false;
+}
+
+// A script or a style sheet opened on its own gets no help with HTML (its
+// strings' tags are not marked); a new page gets it again.
+void TestDocuments::htmlHelpForPagesOnly()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, helped);
+
+    MainWindowFixture f;
+    QVERIFY(f.window->RichEdit1->htmlAssistance());
+    const QString path = f.environment.writeFile(name, "var tag = '<div>';\n");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("Open1"));
+    QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("var tag = '<div>';\r\n"));
+    QCOMPARE(f.window->RichEdit1->htmlAssistance(), helped);
+    QCOMPARE(f.window->RichEdit1->isColoured(), helped);
+
+    f.trigger(QStringLiteral("New1"));
+    QVERIFY(f.window->RichEdit1->htmlAssistance());
 }
 
 // With word wrap on, the count of an opened page is of display lines once the
