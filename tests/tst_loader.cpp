@@ -51,7 +51,8 @@ private Q_SLOTS:
     void unwritableSettingsReportedOnChange();
     void settingsWriteSucceedingAgainResets();
     void readOnlySettingsReportedOnce();
-    void settingsFileIsFifo();
+    void settingsFileNotRegular_data();
+    void settingsFileNotRegular();
     void unwritableSettingsStopToggle();
     void loaderAgainKeepsShownBars();
 };
@@ -368,15 +369,27 @@ void TestLoader::readOnlySettingsReportedOnce()
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("abc"));
 }
 
-// A settings file that is a FIFO is never waited on: the window comes up with
-// the defaults, the first-run text loads, and its write fails once, in a box.
-void TestLoader::settingsFileIsFifo()
+// A settings file that is a FIFO is never waited on, and one that is a link
+// to an endless device never read: the window comes up with the defaults,
+// the first-run text loads, and its write fails once, in a box.
+void TestLoader::settingsFileNotRegular_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to /dev/zero") << QStringLiteral("/dev/zero");
+}
+
+void TestLoader::settingsFileNotRegular()
+{
+    QFETCH(QString, kind);
     TestEnvironment environment;
     ScriptedModalUi ui;
     environment.writeFile(QStringLiteral("pennix.txt"), "Welcome\n");
     QVERIFY(QDir().mkpath(QFileInfo(environment.settingsFile()).absolutePath()));
-    QCOMPARE(::mkfifo(QFile::encodeName(environment.settingsFile()).constData(), 0600), 0);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(environment.settingsFile()).constData(), 0600), 0);
+    else
+        QVERIFY(QFile::link(kind, environment.settingsFile()));
 
     TForm1 window;
     QCOMPARE(ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
