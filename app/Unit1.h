@@ -136,6 +136,7 @@ private:
     void listRecentPages();
     void rememberRecentPage(const QString &path);
     void openRecentPage(const QString &path);
+    void showRecentNote(const QString &text);
 
     // Zoom of the page on the screen (Unit1Zoom.cpp), kept in the settings.
     void ZoomIn1Click();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -165,8 +166,11 @@ void TestRecentPages::missingPageDroppedWithNote()
     f.trigger(u"RecentPage1"_s);
     QCOMPARE(f.ui.saveChangesAsked, 0);
     QVERIFY(f.ui.errors.isEmpty());
-    QCOMPARE(f.control<QStatusBar>(u"StatusBar1"_s)->currentMessage(),
-             gone + u" no longer exists; it was taken off Open Recent"_s);
+    auto *note = f.control<QLabel>(u"RecentNote"_s);
+    QCOMPARE(note->text(), gone + u" no longer exists; it was taken off Open Recent"_s);
+    QVERIFY(!note->isHidden());
+    // Beside the panels, which keep their texts.
+    QCOMPARE(f.statusText(1), u"Modified"_s);
     QCOMPARE(f.window->RichEdit1->text(), u"typed"_s);
     QCOMPARE(f.window->CurrentFile, QString());
     QCOMPARE(recentCaptions(f), QStringList{u"&1 "_s + kept});
