@@ -1,6 +1,7 @@
 #include <app/Unit1.h>
 
 #include <app/Application.h>
+#include <core/RecoveryStore.h>
 #include <dialogs/Unit3.h>
 #include <dialogs/Unit5.h>
 #include <editor/Editor.h>
@@ -80,6 +81,7 @@ TForm1::TForm1(QWidget *parent)
     buildMenus();
     buildStatusBar();
     watchDocumentFile();
+    buildRecovery();
 
     setGeometry(designFrame());
 

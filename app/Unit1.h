@@ -6,6 +6,7 @@
 #include <ui/FileDialog.h>
 #include <ui/RepeatedFailure.h>
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
@@ -31,6 +32,8 @@ class QMenu;
 class PreviewPanel;
 class QSplitter;
 class QStatusBar;
+class QTimer;
+class RecoveryStore;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -60,6 +63,9 @@ public:
     // except that a name that is no file yet becomes an empty page under that
     // name (the first Save writes it there), and a folder is refused.
     void openFromCommandLine(const QString &path);
+    // At start: offers back the pages that programs which ended without
+    // saving left in recovery files (Unit1Recovery.cpp).
+    void offerRecovery();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,6 +111,11 @@ private:
     // The encoding a page is written in: one that cannot hold all of it is
     // changed to UTF-8 only when the user says so; nothing when they say No.
     std::optional<TextCodec::Encoding> encodingToWrite(const QStringList &lines);
+    // Recovery files of the modified page (Unit1Recovery.cpp).
+    void buildRecovery();
+    void scheduleRecoveryFile();
+    void writeRecoveryFile();
+    void discardRecoveryFile();
 
     // View toggles (Unit1Settings.cpp).
     void ToolBar2Click();
@@ -273,6 +284,10 @@ private:
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame
     BrowserCopies m_browserCopies;
     FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs
+    std::unique_ptr<RecoveryStore> m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    QElapsedTimer m_recoveryPending;  // since the first change the recovery file does not hold yet
+    bool m_recoveryFailing = false;   // the last recovery file could not be written, and the status bar said so
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
     QList<std::pair<QAction *, QList<QKeySequence>>> m_ownKeys;  // the items with keys of their own

@@ -69,6 +69,7 @@ void TForm1::RichEdit1Change()
     RichEdit1->setModified(true);
     setStatusText(StatusPanel::State, QStringLiteral("Modified"));
     showLineCount(RichEdit1->selStart());
+    scheduleRecoveryFile();
     if (IniFile)
         m_markerWrite.run([this] { IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No")); });
 }
@@ -103,6 +104,8 @@ void TForm1::markClean()
 {
     RichEdit1->setModified(false);
     setStatusText(StatusPanel::State, QString());
+    // Saved or given up: nothing left to recover.
+    discardRecoveryFile();
 }
 
 void TForm1::New()
@@ -272,5 +275,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
     runGuarded(this, [this, &mayClose] { mayClose = promptToSaveChanges() != ChangesPrompt::NotSaved; });
+    // Closed, the page was saved or its changes given up.
+    if (mayClose)
+        discardRecoveryFile();
     event->setAccepted(mayClose);
 }

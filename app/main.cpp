@@ -5,6 +5,7 @@
 #include <ui/Guard.h>
 
 #include <QApplication>
+#include <QTimer>
 
 #include <csignal>
 
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
 
     if (const QString page = commandLine.page(); !page.isEmpty())
         runGuarded(Form1, [page] { Form1->openFromCommandLine(page); });
+    // Once the window is on the screen.
+    QTimer::singleShot(0, Form1, [] { runGuarded(Form1, [] { Form1->offerRecovery(); }); });
 
     const int status = QApplication::exec();
     Application::destroyWindows();

@@ -2,9 +2,10 @@
 // find-next, replace all and saving on a 1 MB page, a 20 MB page of about
 // 250,000 lines, a 5 MB page that is a single line and, as the worst case, a 5 MB line without spaces;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
-// "</" completion), and what working out the marks costs. Each figure is
-// the median over repetitions; the peak memory of the process is reported
-// with each.
+// "</" completion), what working out the marks costs, and writing the
+// page's recovery file. Each figure is the median over repetitions; the peak
+// memory of the process is reported with each.
+#include <core/RecoveryStore.h>
 #include <core/TextFile.h>
 #include <core/TextSearch.h>
 #include <editor/Editor.h>
@@ -15,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -104,6 +106,7 @@ struct Loaded {
     QStringList lines;
     std::unique_ptr<Editor> editor;
     int statusSink = 0;
+    std::unique_ptr<QTimer> recoveryTimer = std::make_unique<QTimer>();
 };
 
 // A page, and whether the editor helps with HTML on it.
@@ -128,9 +131,13 @@ Loaded &loadedPage(Setup setup)
         loaded.editor->resize(900, 700);
         loaded.editor->show();
         loaded.editor->setHtmlAssistance(setup.html);
-        // What the main window's change handler reads for its status bar.
-        QObject::connect(loaded.editor.get(), &Editor::changed, loaded.editor.get(),
-                         [&loaded] { loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount(); });
+        // What the main window's change handler reads for its status bar, and
+        // the recovery file's timer it moves on.
+        loaded.recoveryTimer->setSingleShot(true);
+        QObject::connect(loaded.editor.get(), &Editor::changed, loaded.editor.get(), [&loaded] {
+            loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount();
+            loaded.recoveryTimer->start(1500);
+        });
         loaded.editor->loadLines(loaded.lines);
         QCoreApplication::processEvents();
     }
@@ -294,6 +301,20 @@ void save(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// The recovery file of the page, as the main window writes it a moment
+// after typing pauses: the page's lines taken and written atomically.
+void recoveryFile(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const QTemporaryDir folder;
+    RecoveryStore store(folder.path());
+    for (auto _ : state) {
+        if (!store.write({u"/site/page.html"_s, TextCodec::Encoding::Utf8, loaded.editor->lines()}))
+            state.SkipWithError("the recovery file was not written");
+    }
+    reportMemory(state);
+}
+
 void registerAll()
 {
     using Case = void (*)(benchmark::State &, Setup);
@@ -314,6 +335,7 @@ void registerAll()
         {"replace_all", replaceAll, {10, 3, 3, 1}, PlainAndHtml},
         {"balance_check", balanceCheck, {10, 3, 3, 3}, HtmlOnly},
         {"complete_closing_tag", completeClosingTag, {20, 5, 5, 5}, HtmlOnly},
+        {"recovery_file", recoveryFile, {10, 3, 3, 3}, PlainOnly},
     };
     for (const Entry &entry : entries) {
         for (const bool html : {false, true}) {

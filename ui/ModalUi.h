@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,21 @@ struct FileDialogAnswer {
     int filterIndex = 0;
 };
 
+// A page a recovery file can give back, as the recovery question lists it.
+struct RecoveryOffer {
+    QString page;       // the page's name, empty for a page that had none
+    QDateTime written;
+    qint64 size = 0;    // bytes
+};
+
+// What the user chose for the recovery files: one of them given back or
+// discarded (by its place in the list), or all of them kept for later.
+struct RecoveryAnswer {
+    enum class Action { Recover, Discard, Later };
+    Action action = Action::Later;
+    int index = -1;
+};
+
 // Every modal question the program asks goes through this interface, so that
 // tests can answer them without a display.
 class ModalUi {
@@ -47,6 +64,8 @@ public:
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // Go to Line: the line number asked for, from 1; nothing when cancelled.
     virtual std::optional<int> askLineNumber(QWidget *parent, int current) = 0;
+    // The pages recovery files can give back, newest first.
+    virtual RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) = 0;
 };
 
 // The interface in force: the real Qt dialogs unless a test installed its own.

@@ -1,6 +1,7 @@
 #include <ui/QtModalUi.h>
 
 #include <ui/ErrorBox.h>
+#include <ui/RecoveryDialog.h>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -114,4 +115,11 @@ std::optional<int> QtModalUi::askLineNumber(QWidget *parent, int current)
     if (!ok)
         return std::nullopt;
     return line;
+}
+
+RecoveryAnswer QtModalUi::askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers)
+{
+    RecoveryDialog dialog(offers, parent);
+    dialog.exec();
+    return dialog.answer();
 }

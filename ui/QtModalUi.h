@@ -12,4 +12,5 @@ public:
     void showError(QWidget *parent, const QString &message) override;
     void showMessage(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
+    RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
 };

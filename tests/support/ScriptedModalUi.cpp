@@ -80,3 +80,15 @@ std::optional<int> ScriptedModalUi::askLineNumber(QWidget *, int current)
     lineAnswers.pop_front();
     return answer;
 }
+
+RecoveryAnswer ScriptedModalUi::askRecovery(QWidget *, const QList<RecoveryOffer> &offers)
+{
+    recoveryOffers << offers;
+    if (recoveryAnswers.empty()) {
+        unexpected << QStringLiteral("recovery");
+        return {};
+    }
+    const RecoveryAnswer answer = recoveryAnswers.front();
+    recoveryAnswers.pop_front();
+    return answer;
+}

@@ -22,6 +22,7 @@ public:
     std::deque<bool> changedFileAnswers;
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
     std::deque<std::optional<int>> lineAnswers;
+    std::deque<RecoveryAnswer> recoveryAnswers;
 
     int saveChangesAsked = 0;
     QStringList questions;   // the other Yes/No questions, as asked
@@ -30,6 +31,7 @@ public:
     QStringList errors;      // as the error box shows them
     QStringList messages;
     QList<int> lineQuestions;  // the line each Go to Line question offered
+    QList<QList<RecoveryOffer>> recoveryOffers;  // each recovery question's list
     QStringList unexpected;  // questions nobody scripted
 
     bool askSaveChanges(QWidget *parent) override;
@@ -39,6 +41,7 @@ public:
     void showError(QWidget *parent, const QString &message) override;
     void showMessage(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
+    RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
 
     // Convenience: a confirmed file dialog with the first filter.
     void answerFile(const QString &path, int filterIndex = 0) { fileAnswers.push_back(FileDialogAnswer{path, filterIndex}); }

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 
-TestEnvironment::TestEnvironment() : m_previousDir(QDir::currentPath())
+TestEnvironment::TestEnvironment()
+    : m_previousDir(QDir::currentPath()), m_previousState(qgetenv("XDG_STATE_HOME"))
 {
     QDir root(m_root.path());
     root.mkpath(QStringLiteral("config"));
     root.mkpath(QStringLiteral("work"));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateFolder()));
     SettingsLocation::setFolderForTesting(configFolder());
     QDir::setCurrent(workFolder());
 }
@@ -18,6 +20,10 @@ TestEnvironment::~TestEnvironment()
 {
     QDir::setCurrent(m_previousDir);
     SettingsLocation::setFolderForTesting(QString());
+    if (m_previousState.isEmpty())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME", m_previousState);
 }
 
 QString TestEnvironment::settingsFile() const

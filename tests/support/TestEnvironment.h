@@ -3,8 +3,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh settings folder and working directory for one test case; both are
-// removed and the previous working directory restored when it goes.
+// A fresh settings folder, state folder (XDG_STATE_HOME, where recovery files
+// go) and working directory for one test case; all are removed and the
+// previous working directory and state folder restored when it goes.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -12,6 +13,7 @@ public:
 
     QString configFolder() const { return m_root.filePath(QStringLiteral("config")); }
     QString workFolder() const { return m_root.filePath(QStringLiteral("work")); }
+    QString stateFolder() const { return m_root.filePath(QStringLiteral("state")); }
     QString settingsFile() const;
     // A file in the working folder, written with the given bytes.
     QString writeFile(const QString &name, const QByteArray &bytes) const;
@@ -22,4 +24,5 @@ public:
 private:
     QTemporaryDir m_root;
     QString m_previousDir;
+    QByteArray m_previousState;
 };

@@ -1,0 +1,285 @@
+// The main window's recovery file: written a moment after typing pauses,
+// gone when the page is saved or given up, and offered back at start when a
+// program ended without saving.
+#include "MainWindowFixture.h"
+
+#include <app/Unit1.h>
+#include <core/RecoveryFile.h>
+#include <editor/Editor.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStatusBar>
+#include <QTest>
+
+using TextCodec::Encoding;
+
+namespace {
+
+// Long enough for the pause after typing and the write.
+constexpr int kWriteWait = 6000;
+
+QString recoveryFolder(const MainWindowFixture &f)
+{
+    return f.environment.stateFolder() + QStringLiteral("/pennix");
+}
+
+QStringList recoveryFiles(const MainWindowFixture &f)
+{
+    return QDir(recoveryFolder(f)).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+}
+
+std::optional<RecoveryFile::Content> readRecoveryFile(const MainWindowFixture &f)
+{
+    const QStringList files = recoveryFiles(f);
+    if (files.size() != 1)
+        return std::nullopt;
+    QFile file(recoveryFolder(f) + QLatin1Char('/') + files.first());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return RecoveryFile::decode(file.readAll());
+}
+
+// A recovery file as a program that was killed left it: its session holds no lock.
+QString leaveOrphan(const MainWindowFixture &f, const QString &name, const RecoveryFile::Content &content)
+{
+    QDir().mkpath(recoveryFolder(f));
+    const QString path = recoveryFolder(f) + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(RecoveryFile::encode(content));
+    return path;
+}
+
+const RecoveryFile::Content kLeftPage{QStringLiteral("/site/left.htm"), Encoding::Windows1252,
+                                      {QStringLiteral("<P>left"), QStringLiteral("caf\u00E9")}};
+
+} // namespace
+
+class TestRecoveryWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writtenAfterTypingPauses();
+    void writtenWhileTypingGoesOn();
+    void pageLeftRemovesFile_data();
+    void pageLeftRemovesFile();
+    void offeredAtStart_data();
+    void offeredAtStart();
+    void recoverAsksAboutModifiedPage();
+    void discardThenRecoverAnother();
+    void nothingLeftNothingAsked();
+    void writeFailureNotedInStatusBar();
+};
+
+void TestRecoveryWindow::writtenAfterTypingPauses()
+{
+    MainWindowFixture f;
+    f.window->RichEdit1->replaceSelection(QStringLiteral("<P>typed\r\nsecond"));
+    QVERIFY(recoveryFiles(f).isEmpty());  // never on the typing path
+    QTRY_VERIFY_WITH_TIMEOUT(!recoveryFiles(f).isEmpty(), kWriteWait);
+    const std::optional<RecoveryFile::Content> content = readRecoveryFile(f);
+    QVERIFY(content);
+    QCOMPARE(content->page, QString());
+    QCOMPARE(content->lines, f.window->RichEdit1->lines());
+    QCOMPARE(f.control<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage(), QString());
+}
+
+void TestRecoveryWindow::writtenWhileTypingGoesOn()
+{
+    MainWindowFixture f;
+    // A change every fifth of a second, never a pause: the file is written all the same.
+    bool written = false;
+    for (int i = 0; i < 25 && !written; ++i) {
+        f.window->RichEdit1->replaceSelection(QStringLiteral("x"));
+        QTest::qWait(200);
+        written = !recoveryFiles(f).isEmpty();
+    }
+    QVERIFY(written);
+    const std::optional<RecoveryFile::Content> content = readRecoveryFile(f);
+    QVERIFY(content);
+    QVERIFY(content->lines.value(0).startsWith(QStringLiteral("xxx")));
+}
+
+enum class Leave { Save, NewWithNo, OpenWithNo, CloseWithNo };
+
+void TestRecoveryWindow::pageLeftRemovesFile_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::newRow("saved") << Leave::Save;
+    QTest::newRow("New, No") << Leave::NewWithNo;
+    QTest::newRow("Open, No") << Leave::OpenWithNo;
+    QTest::newRow("closed, No") << Leave::CloseWithNo;
+}
+
+void TestRecoveryWindow::pageLeftRemovesFile()
+{
+    QFETCH(Leave, leave);
+    MainWindowFixture f;
+    f.window->show();
+    f.window->RichEdit1->replaceSelection(QStringLiteral("<P>typed"));
+    QTRY_VERIFY_WITH_TIMEOUT(!recoveryFiles(f).isEmpty(), kWriteWait);
+
+    const QString other = f.environment.writeFile(QStringLiteral("other.htm"), "other");
+    switch (leave) {
+    case Leave::Save:
+        f.ui.answerFile(f.environment.workFolder() + QStringLiteral("/saved.htm"));
+        f.trigger(QStringLiteral("Save1"));
+        break;
+    case Leave::NewWithNo:
+        f.ui.saveChangesAnswers.push_back(false);
+        f.trigger(QStringLiteral("New1"));
+        break;
+    case Leave::OpenWithNo:
+        f.ui.saveChangesAnswers.push_back(false);
+        f.ui.answerFile(other);
+        f.trigger(QStringLiteral("Open1"));
+        break;
+    case Leave::CloseWithNo:
+        f.ui.saveChangesAnswers.push_back(false);
+        QVERIFY(f.window->close());
+        break;
+    }
+    if (leave != Leave::CloseWithNo)
+        QVERIFY(!f.window->RichEdit1->isModified());
+    QCOMPARE(recoveryFiles(f), QStringList());
+    // Nor does a write still due bring it back.
+    QTest::qWait(2500);
+    QCOMPARE(recoveryFiles(f), QStringList());
+}
+
+void TestRecoveryWindow::offeredAtStart_data()
+{
+    QTest::addColumn<RecoveryAnswer::Action>("action");
+    QTest::newRow("Recover") << RecoveryAnswer::Action::Recover;
+    QTest::newRow("Discard") << RecoveryAnswer::Action::Discard;
+    QTest::newRow("Later") << RecoveryAnswer::Action::Later;
+}
+
+void TestRecoveryWindow::offeredAtStart()
+{
+    QFETCH(RecoveryAnswer::Action, action);
+    MainWindowFixture f;
+    const QString orphan = leaveOrphan(f, QStringLiteral("left.htm.1-gone.recovery"), kLeftPage);
+    const QString before = f.window->RichEdit1->text();
+    const qint64 size = QFileInfo(orphan).size();
+    f.ui.recoveryAnswers.push_back({action, 0});
+    f.window->offerRecovery();
+
+    QCOMPARE(f.ui.recoveryOffers.size(), 1);
+    const QList<RecoveryOffer> offers = f.ui.recoveryOffers.first();
+    QCOMPARE(offers.size(), 1);
+    QCOMPARE(offers.first().page, kLeftPage.page);
+    QCOMPARE(offers.first().size, size);
+    QVERIFY(offers.first().written.isValid());
+
+    switch (action) {
+    case RecoveryAnswer::Action::Recover: {
+        QCOMPARE(f.window->RichEdit1->lines(), kLeftPage.lines);
+        QCOMPARE(f.window->CurrentFile, kLeftPage.page);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - /site/left.htm"));
+        QVERIFY(f.window->RichEdit1->isModified());
+        QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
+        QCOMPARE(f.statusText(2), kLeftPage.page);
+        QVERIFY(f.control(QStringLiteral("Save1"))->isEnabled());
+        // The file is now this window's own: not offered to anyone, gone once saved.
+        QVERIFY(!QFileInfo::exists(orphan));
+        QCOMPARE(recoveryFiles(f).size(), 1);
+        QCOMPARE(readRecoveryFile(f), std::optional<RecoveryFile::Content>(kLeftPage));
+        const QString saved = f.environment.workFolder() + QStringLiteral("/left.htm");
+        f.ui.answerFile(saved);
+        f.trigger(QStringLiteral("SaveAs1"));
+        QCOMPARE(f.environment.readFile(saved), QByteArray("<P>left\r\ncaf\xE9\r\n"));  // in its own encoding
+        QCOMPARE(recoveryFiles(f), QStringList());
+        break;
+    }
+    case RecoveryAnswer::Action::Discard:
+        QVERIFY(!QFileInfo::exists(orphan));
+        QCOMPARE(f.window->RichEdit1->text(), before);
+        break;
+    case RecoveryAnswer::Action::Later:
+        QVERIFY(QFileInfo::exists(orphan));
+        QCOMPARE(f.window->RichEdit1->text(), before);
+        QVERIFY(!f.window->RichEdit1->isModified());
+        break;
+    }
+}
+
+void TestRecoveryWindow::recoverAsksAboutModifiedPage()
+{
+    MainWindowFixture f;
+    leaveOrphan(f, QStringLiteral("left.htm.1-gone.recovery"), kLeftPage);
+    f.window->RichEdit1->replaceSelection(QStringLiteral("typed here"));
+    f.ui.recoveryAnswers.push_back({RecoveryAnswer::Action::Recover, 0});
+    f.ui.saveChangesAnswers.push_back(false);
+    f.window->offerRecovery();
+    QCOMPARE(f.ui.saveChangesAsked, 1);
+    QCOMPARE(f.window->RichEdit1->lines(), kLeftPage.lines);
+}
+
+void TestRecoveryWindow::discardThenRecoverAnother()
+{
+    MainWindowFixture f;
+    const QString first = leaveOrphan(f, QStringLiteral("a.htm.1-gone.recovery"),
+                                      {QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("a")}});
+    const QString second = leaveOrphan(f, QStringLiteral("b.htm.2-gone.recovery"),
+                                       {QStringLiteral("/b.htm"), Encoding::Utf8, {QStringLiteral("b")}});
+    QFile older(first);
+    QVERIFY(older.open(QIODevice::ReadWrite));
+    QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    older.close();
+    f.ui.recoveryAnswers.push_back({RecoveryAnswer::Action::Discard, 0});
+    f.ui.recoveryAnswers.push_back({RecoveryAnswer::Action::Recover, 0});
+    f.window->offerRecovery();
+    QCOMPARE(f.ui.recoveryOffers.size(), 2);
+    QCOMPARE(f.ui.recoveryOffers.at(0).size(), 2);
+    QCOMPARE(f.ui.recoveryOffers.at(1).size(), 1);
+    // Newest first: b went, a came back.
+    QVERIFY(!QFileInfo::exists(second));
+    QCOMPARE(f.window->CurrentFile, QStringLiteral("/a.htm"));
+    QCOMPARE(f.window->RichEdit1->lines(), QStringList{QStringLiteral("a")});
+}
+
+void TestRecoveryWindow::nothingLeftNothingAsked()
+{
+    MainWindowFixture f;
+    f.window->offerRecovery();
+    QVERIFY(f.ui.recoveryOffers.isEmpty());
+}
+
+void TestRecoveryWindow::writeFailureNotedInStatusBar()
+{
+    MainWindowFixture f;
+    // A regular file where the folder should be: no one can write there, root included.
+    QDir().mkpath(f.environment.stateFolder());
+    QFile blocker(recoveryFolder(f));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto *statusBar = f.control<QStatusBar>(QStringLiteral("StatusBar1"));
+    const QString note = QStringLiteral("No recovery file: cannot write to ") + recoveryFolder(f);
+    f.window->RichEdit1->replaceSelection(QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(statusBar->currentMessage(), note, kWriteWait);
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));  // the panels keep their texts
+    // Said once: the next failing write says nothing.
+    statusBar->clearMessage();
+    f.window->RichEdit1->replaceSelection(QStringLiteral("b"));
+    QTest::qWait(2500);
+    QCOMPARE(statusBar->currentMessage(), QString());
+    QCOMPARE(f.ui.errors, QStringList());  // never a box
+
+    // Written again, then failing again: said again.
+    QVERIFY(blocker.remove());
+    f.window->RichEdit1->replaceSelection(QStringLiteral("c"));
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(f).size(), 1, kWriteWait);
+    QVERIFY(QDir(recoveryFolder(f)).removeRecursively());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.window->RichEdit1->replaceSelection(QStringLiteral("d"));
+    QTRY_COMPARE_WITH_TIMEOUT(statusBar->currentMessage(), note, kWriteWait);
+}
+
+QTEST_MAIN(TestRecoveryWindow)
+
+#include "tst_recoverywindow.moc"
