@@ -1,6 +1,7 @@
 // Figures for the editor on large pages: loading, typing, moving the caret,
-// find-next, replace all and saving on a 1 MB page, a 20 MB page of about
-// 250,000 lines, a 5 MB page that is a single line and, as the worst case, a 5 MB line without spaces;
+// find-next, counting matches, replace all and saving on a 1 MB page, a
+// 20 MB page of about 250,000 lines, a 5 MB page that is a single line and,
+// as the worst case, a 5 MB line without spaces;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
 // "</" completion), what working out the marks costs, and writing the
 // page's recovery file. Each figure is the median over repetitions; the peak
@@ -231,6 +232,17 @@ void findNearEnd(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// The find bar's count of matches, worked out again as its text is typed:
+// every tag of the page found by a regular expression.
+void countMatches(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const TextSearch search(u"</?[A-Z]+"_s, SearchOptions{.regularExpression = true});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(search.count(loaded.editor->text()));
+    reportMemory(state);
+}
+
 // Replace all as the find bar does it: the page searched, every capital A
 // replaced in one change, which one undo takes back (not timed).
 void replaceAll(benchmark::State &state, Setup setup)
@@ -332,6 +344,7 @@ void registerAll()
         {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},
         {"find_near_end", findNearEnd, {20, 5, 5, 1}, PlainOnly},
         {"save", save, {10, 3, 3, 3}, PlainOnly},
+        {"count_matches", countMatches, {10, 3, 3, 3}, PlainOnly},
         {"replace_all", replaceAll, {10, 3, 3, 1}, PlainAndHtml},
         {"balance_check", balanceCheck, {10, 3, 3, 3}, HtmlOnly},
         {"complete_closing_tag", completeClosingTag, {20, 5, 5, 5}, HtmlOnly},

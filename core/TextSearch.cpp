@@ -130,11 +130,31 @@ std::optional<TextMatch> TextSearch::previous(const QString &text, int before) c
     return last;
 }
 
+// Every occurrence, from the start, none overlapping the one before. A
+// regular expression without the whole-word condition runs through the
+// text once, handing over its groups.
+void TextSearch::forEach(const QString &text,
+                         const std::function<void(const TextMatch &, const QRegularExpressionMatch *)> &use) const
+{
+    if (!isValid())
+        return;
+    if (m_options.regularExpression && !m_options.wholeWord) {
+        QRegularExpressionMatchIterator it = m_expression.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch found = it.next();
+            if (found.capturedLength() > 0)
+                use(TextMatch{static_cast<int>(found.capturedStart()), static_cast<int>(found.capturedLength())}, &found);
+        }
+        return;
+    }
+    for (std::optional<TextMatch> found = next(text, 0); found; found = next(text, found->start + found->length))
+        use(*found, nullptr);
+}
+
 int TextSearch::count(const QString &text) const
 {
     int count = 0;
-    for (std::optional<TextMatch> found = next(text, 0); found; found = next(text, found->start + found->length))
-        ++count;
+    forEach(text, [&count](const TextMatch &, const QRegularExpressionMatch *) { ++count; });
     return count;
 }
 
@@ -142,9 +162,12 @@ QString TextSearch::replacementFor(const QString &text, const TextMatch &match, 
 {
     if (!m_options.regularExpression)
         return replacement;
-    const QRegularExpressionMatch found = m_expression.match(text, match.start,
-                                                             QRegularExpression::NormalMatch,
-                                                             QRegularExpression::AnchorAtOffsetMatchOption);
+    return expanded(replacement, m_expression.match(text, match.start, QRegularExpression::NormalMatch,
+                                                    QRegularExpression::AnchorAtOffsetMatchOption));
+}
+
+QString TextSearch::expanded(const QString &replacement, const QRegularExpressionMatch &found)
+{
     QString result;
     result.reserve(replacement.size());
     for (qsizetype i = 0; i < replacement.size(); ++i) {
@@ -167,17 +190,19 @@ QString TextSearch::replacementFor(const QString &text, const TextMatch &match, 
 Replacement TextSearch::replaceAll(const QString &text, const QString &replacement) const
 {
     Replacement result;
-    std::optional<TextMatch> found = next(text, 0);
-    if (!found)
-        return result;
-    result.start = found->start;
-    int copiedTo = found->start;
-    for (; found; found = next(text, found->start + found->length)) {
-        result.text += QStringView(text).mid(copiedTo, found->start - copiedTo);
-        result.text += replacementFor(text, *found, replacement);
-        copiedTo = found->start + found->length;
+    int copiedTo = -1;
+    forEach(text, [&](const TextMatch &found, const QRegularExpressionMatch *groups) {
+        if (copiedTo < 0)
+            result.start = copiedTo = found.start;
+        result.text += QStringView(text).mid(copiedTo, found.start - copiedTo);
+        if (!m_options.regularExpression)
+            result.text += replacement;
+        else
+            result.text += groups ? expanded(replacement, *groups) : replacementFor(text, found, replacement);
+        copiedTo = found.start + found.length;
         ++result.count;
-    }
-    result.length = copiedTo - result.start;
+    });
+    if (copiedTo >= 0)
+        result.length = copiedTo - result.start;
     return result;
 }

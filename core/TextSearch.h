@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // How the find bar compares its text with the page.
@@ -57,6 +58,9 @@ private:
     std::optional<TextMatch> rawNext(const QString &text, int from) const;
     bool isWhole(const QString &text, const TextMatch &match) const;
     bool accepts(const QString &text, const TextMatch &match) const;
+    void forEach(const QString &text,
+                 const std::function<void(const TextMatch &, const QRegularExpressionMatch *)> &use) const;
+    static QString expanded(const QString &replacement, const QRegularExpressionMatch &found);
 
     QString m_pattern;
     SearchOptions m_options;
