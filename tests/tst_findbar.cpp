@@ -179,6 +179,15 @@ void TestFindBar::escapeLeavesMatchSelectedInPage()
     QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
     QCOMPARE(w.selection(), u"4+3"_s);
     QCOMPARE(w.editor()->selectedText(), u"two"_s);
+
+    // From an option of the bar as well.
+    w.f.trigger(u"Find1"_s);
+    w.option(u"WholeWord"_s)->setFocus();
+    QTRY_VERIFY(w.option(u"WholeWord"_s)->hasFocus());
+    QTest::keyClick(w.option(u"WholeWord"_s), Qt::Key_Escape);
+    QVERIFY(w.f.control<QWidget>(u"FindBar1"_s)->isHidden());
+    QTRY_VERIFY(w.editor()->focusProxy()->hasFocus());
+    QCOMPARE(w.selection(), u"4+3"_s);
 }
 
 // After Esc, F3 and Shift+F3 go on with the same text and leave the focus

@@ -265,3 +265,12 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void FindBar::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        runGuarded(window(), [this] { close(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -4,6 +4,7 @@
 
 class Editor;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc from any control of the bar.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void open(bool withReplace);
