@@ -17,8 +17,10 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The in-process benchmark, then the whole program started under Xvfb.
 bench: build
 	./$(BUILD_DIR)/bench/pennix_bench
+	bash bench/whole_process.sh $(BUILD_DIR)
 
 # The Debian package, $(BUILD_DIR)/pennix_<version>_<architecture>.deb.
 package: build

@@ -117,6 +117,7 @@ void Editor::loadText(const QString &crLfText)
         m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
         m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
+        m_view->styleFirstLines();
     });
     if (wrap)
         m_view->setWrapMode(QsciScintilla::WrapWord);

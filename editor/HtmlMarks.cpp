@@ -72,14 +72,18 @@ void HtmlMarks::setActive(bool on)
     m_reasons.clear();
 }
 
-// The marks in colours legible on the current background.
+// The marks in colours legible on the current background. Setting a colour
+// makes the engine measure every line again, so only a change is set.
 void HtmlMarks::refreshColours()
 {
     const QColor background = m_view.paper();
-    m_view.SendScintilla(Sci::SCI_INDICSETFORE, matchIndicator,
-                         HtmlColouring::legible(QColor(0x00, 0x60, 0xFF), background));
-    m_view.SendScintilla(Sci::SCI_INDICSETFORE, balanceIndicator,
-                         HtmlColouring::legible(QColor(0xE0, 0x00, 0x00), background));
+    const auto setColour = [this](int indicator, const QColor &colour) {
+        const long engineColour = colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+        if (m_view.send(Sci::SCI_INDICGETFORE, static_cast<unsigned long>(indicator)) != engineColour)
+            m_view.SendScintilla(Sci::SCI_INDICSETFORE, indicator, colour);
+    };
+    setColour(matchIndicator, HtmlColouring::legible(QColor(0x00, 0x60, 0xFF), background));
+    setColour(balanceIndicator, HtmlColouring::legible(QColor(0xE0, 0x00, 0x00), background));
     if (m_structure)
         drawStyleSheets();
 }

@@ -167,6 +167,17 @@ void ScintillaView::clearLineStates()
     }
 }
 
+void ScintillaView::styleFirstLines()
+{
+    // A line laid out before it is styled in units is measured in the
+    // engine's own long segments, none of them cached, and measured again
+    // once styled: seconds for a line of a few megabytes.
+    constexpr long firstLines = 200;
+    const long lines = send(SCI_GETLINECOUNT);
+    const long end = lines > firstLines ? send(SCI_POSITIONFROMLINE, firstLines) : send(SCI_GETLENGTH);
+    send(SCI_COLOURISE, 0, end);
+}
+
 void ScintillaView::dropUnitStyles(long line)
 {
     const long lineStart = send(SCI_POSITIONFROMLINE, line);

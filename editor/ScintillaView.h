@@ -91,6 +91,9 @@ public:
     void copyStyle(int from, int to);
     void copyStyleToUnitStyles();
     void clearLineStates();
+    // Styles the lines a first display shows, so that moving the caret or
+    // scrolling before the first paint measures them in their final styles.
+    void styleFirstLines();
     // Off before word wrap is turned on, on after it is turned off.
     void setUnitStyling(bool on);
 
