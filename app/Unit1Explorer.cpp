@@ -92,4 +92,5 @@ void TForm1::openFromExplorer(const FileListBox &list)
         return;
     const QString path = list.fileName();
     loadDocument(path, readDocument(path));
+    rememberRecentPage(path);
 }

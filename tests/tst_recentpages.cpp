@@ -6,6 +6,7 @@
 #include <editor/Editor.h>
 #include <settings/IniFile.h>
 #include <settings/RecentPages.h>
+#include <ui/FileListBox.h>
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void tenAtMostNewestFirst();
     void removedPageLeavesNoGap();
     void openedAndSavedPagesListed();
+    void explorerPagesListed();
     void choosingOneOpensIt();
     void modifiedPromptFirst_data();
     void modifiedPromptFirst();
@@ -107,6 +109,18 @@ void TestRecentPages::openedAndSavedPagesListed()
     QVERIFY(f.control(u"OpenRecent1"_s)->isEnabled());
     QCOMPARE(recentCaptions(f), (QStringList{u"&1 "_s + saved, u"&2 "_s + QString(opened).replace(u"&"_s, u"&&"_s)}));
     QVERIFY(f.ui.errors.isEmpty());
+}
+
+void TestRecentPages::explorerPagesListed()
+{
+    MainWindowFixture f;
+    const QString path = page(f.environment, u"listed.html"_s);
+    auto *files = f.control<FileListBox>(u"FileListBox1"_s);
+    QTRY_VERIFY(files->names().contains(u"listed.html"_s));
+    files->setCurrentIndex(files->model()->index(int(files->names().indexOf(u"listed.html"_s)), 0, files->rootIndex()));
+    Q_EMIT files->doubleClicked(files->currentIndex());
+    QCOMPARE(f.window->CurrentFile, path);
+    QCOMPARE(recentCaptions(f), QStringList{u"&1 "_s + path});
 }
 
 void TestRecentPages::choosingOneOpensIt()
