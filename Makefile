@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench package clean
+.PHONY: setup build run test bench fuzz package clean
 
 setup:
 	bash scripts/setup.sh
@@ -21,6 +21,12 @@ test: build
 bench: build
 	./$(BUILD_DIR)/bench/pennix_bench
 	bash bench/whole_process.sh $(BUILD_DIR)
+
+# The fuzzers (libFuzzer, clang), each for FUZZ_SECONDS over its seed corpus,
+# built in $(BUILD_DIR)/fuzz-build.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	bash fuzz/run.sh $(BUILD_DIR)/fuzz-build $(FUZZ_SECONDS)
 
 # The Debian package, $(BUILD_DIR)/pennix_<version>_<architecture>.deb.
 package: build

@@ -164,10 +164,25 @@ Utf8Tally tallyUtf8(QByteArrayView bytes)
     return tally;
 }
 
+// Code-page bytes that begin with FE FF or FF FE and are even in number read
+// as UTF-16: a page written so would not come back as itself.
+bool writesLikeUtf16(const QStringList &lines)
+{
+    const QStringView first = lines.isEmpty() ? QStringView() : QStringView(lines.first());
+    if (!first.startsWith(u"\u00FE\u00FF") && !first.startsWith(u"\u00FF\u00FE"))
+        return false;
+    qsizetype bytes = 0;
+    for (const QString &line : lines)
+        bytes += line.size() + 2;
+    return bytes % 2 == 0;
+}
+
 bool fits(const QStringList &lines, Encoding encoding)
 {
     if (!isCodePage(encoding))
         return true;
+    if (writesLikeUtf16(lines))
+        return false;
     for (const QString &line : lines) {
         for (const QChar c : line) {
             if (c.unicode() >= 0x80 && !toCodePage(c.unicode(), encoding))

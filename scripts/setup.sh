@@ -10,6 +10,7 @@ packages=(
     qt6-image-formats-plugins libqt6svg6
     qt6-webengine-dev libgl1-mesa-dri
     libbenchmark-dev
+    clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils wmctrl x11-xkb-utils imagemagick openbox
     poppler-utils fonts-dejavu-core
     desktop-file-utils appstream dpkg-dev file

@@ -130,6 +130,16 @@ QByteArray valueBytes(const QString &value)
     return value.left(LineBreaks::lineAt(QStringView(value), 0).end).toUtf8();
 }
 
+// What must come before a line put in at `at` so that it starts a line of
+// its own: nothing after an LF; an LF after a last line that ends in a lone
+// CR (which only an LF ends); CR LF after a last line without a break.
+QByteArray breakBeforeAppending(const QByteArray &bytes, qsizetype at)
+{
+    if (at == 0 || bytes.at(at - 1) == '\n')
+        return QByteArray();
+    return bytes.at(at - 1) == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+}
+
 std::optional<qint64> parseDigits(QStringView digits, int base)
 {
     if (digits.isEmpty())
@@ -150,38 +160,27 @@ std::optional<qint64> parseDigits(QStringView digits, int base)
 
 } // namespace
 
+std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key)
+{
+    const QList<Line> lines = splitLines(bytes);
+    const Place place = find(bytes, lines, section, key);
+    if (place.key < 0)
+        return std::nullopt;
+    const QByteArrayView text = content(bytes, lines.at(place.key));
+    const QByteArrayView value = text.sliced(keySeparator(text) + 1).trimmed();
+    return truncated(TextCodec::decodeText(value));
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const std::optional<QByteArray> bytes = TextFile::readBytes(m_fileName);
     if (!bytes)
         return defaultValue;
-    const QList<Line> lines = splitLines(*bytes);
-    const Place place = find(*bytes, lines, section, key);
-    if (place.key < 0)
-        return defaultValue;
-    const QByteArrayView text = content(*bytes, lines.at(place.key));
-    const QByteArrayView value = text.sliced(keySeparator(text) + 1).trimmed();
-    return truncated(TextCodec::decodeText(value));
+    return valueIn(*bytes, section, key).value_or(defaultValue);
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
+QByteArray IniFile::withValue(QByteArray bytes, const QString &section, const QString &key, const QString &value)
 {
-    const auto failure = [this] {
-        return Failure(QStringLiteral("Unable to write to ") + QFileInfo(m_fileName).fileName());
-    };
-    const QFileInfo info(m_fileName);
-    QByteArray bytes;
-    const bool existed = info.exists();
-    if (existed) {
-        std::optional<QByteArray> old = TextFile::readBytes(m_fileName);
-        if (!old)
-            throw failure(); // never replace a file whose lines could not be kept
-        bytes = std::move(*old);
-    } else if (!QDir().mkpath(info.absolutePath())) {
-        throw failure();
-    }
-
-    const QByteArray before = bytes;
     const QList<Line> lines = splitLines(bytes);
     const Place place = find(bytes, lines, section, key);
     const QByteArray newValue = valueBytes(value);
@@ -196,14 +195,31 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         // After the section's last line that is not blank: blank lines that
         // part it from the next section stay after the new key.
         const Line &line = lines.at(place.last);
-        const QByteArray insert = (line.end == line.contentEnd ? QByteArray("\r\n") : QByteArray()) + keyLine;
-        bytes.insert(line.end, insert);
+        bytes.insert(line.end, breakBeforeAppending(bytes, line.end) + keyLine);
     } else {
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-            bytes += "\r\n";
-        bytes += '[' + section.trimmed().toUtf8() + "]\r\n" + keyLine;
+        bytes += breakBeforeAppending(bytes, bytes.size()) + '[' + section.trimmed().toUtf8() + "]\r\n" + keyLine;
+    }
+    return bytes;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
+{
+    const auto failure = [this] {
+        return Failure(QStringLiteral("Unable to write to ") + QFileInfo(m_fileName).fileName());
+    };
+    const QFileInfo info(m_fileName);
+    QByteArray before;
+    const bool existed = info.exists();
+    if (existed) {
+        std::optional<QByteArray> old = TextFile::readBytes(m_fileName);
+        if (!old)
+            throw failure(); // never replace a file whose lines could not be kept
+        before = std::move(*old);
+    } else if (!QDir().mkpath(info.absolutePath())) {
+        throw failure();
     }
 
+    const QByteArray bytes = withValue(before, section, key, value);
     // The change handler writes its marker on every keystroke: a value that is
     // already there costs no write (and no flush to disk).
     if (existed && bytes == before)

@@ -27,6 +27,11 @@ public:
     bool readBool(const QString &section, const QString &key, bool defaultValue) const;
     void writeBool(const QString &section, const QString &key, bool value) const;
 
+    // The same rules over a file's bytes: the key's value, nothing when the
+    // key is missing; and the bytes with the key written.
+    static std::optional<QString> valueIn(const QByteArray &bytes, const QString &section, const QString &key);
+    static QByteArray withValue(QByteArray bytes, const QString &section, const QString &key, const QString &value);
+
     // The integer reading rule of yes/no values: "0x"/"0X" hexadecimal when
     // longer than two characters, "$" hexadecimal, or decimal.
     static std::optional<qint64> parseInteger(const QString &text);

@@ -297,6 +297,13 @@ void TestSettingsFile::writeString_data()
         << QByteArrayLiteral("[Desktop]\n\xE9t\xE9=1\r\nToolbar=1\n\xFF\xFE\0junk\n") << desktop
         << QStringLiteral("Toolbar") << QStringLiteral("0")
         << QByteArrayLiteral("[Desktop]\n\xE9t\xE9=1\r\nToolbar=0\n\xFF\xFE\0junk\n");
+    // Only an LF ends a line: a key put after a lone CR would run on in the
+    // section's line and never be read.
+    QTest::newRow("append after a last line ending in a lone CR")
+        << QByteArray("[Desktop]junk\r") << desktop << newKey << no << QByteArray("[Desktop]junk\r\nNew=No\r\n");
+    QTest::newRow("new section after a last line ending in a lone CR")
+        << QByteArray("[Other]\r\nA=1\r") << desktop << newKey << no
+        << QByteArray("[Other]\r\nA=1\r\n[Desktop]\r\nNew=No\r\n");
     QTest::newRow("append before the next section")
         << QByteArray("[Desktop]\r\nA=1\r\n[Other]\r\nB=2\r\n") << desktop << newKey << no
         << QByteArray("[Desktop]\r\nA=1\r\nNew=No\r\n[Other]\r\nB=2\r\n");

@@ -294,6 +294,12 @@ void TestTextCodec::canEncode_data()
     QTest::newRow("ISO-8859-15 euro") << QStringLiteral("\u20AC\u0085") << Encoding::Iso8859_15 << true;
     QTest::newRow("ISO-8859-15 lacks the currency sign") << QStringLiteral("\u00A4") << Encoding::Iso8859_15 << false;
     QTest::newRow("ISO-8859-15 lacks the trade mark") << QStringLiteral("\u2122") << Encoding::Iso8859_15 << false;
+    // Written as the bytes FE FF or FF FE, and an even number of them, the
+    // page would read back as UTF-16.
+    QTest::newRow("Windows-1252 cannot write a UTF-16 BE mark") << QStringLiteral("\u00FE\u00FF") << Encoding::Windows1252 << false;
+    QTest::newRow("ISO-8859-15 cannot write a UTF-16 LE mark") << QStringLiteral("\u00FF\u00FEab") << Encoding::Iso8859_15 << false;
+    QTest::newRow("Windows-1252 writes the mark in an odd count") << QStringLiteral("\u00FE\u00FFa") << Encoding::Windows1252 << true;
+    QTest::newRow("Windows-1252 writes the mark's letters later on") << QStringLiteral("a\u00FE\u00FF") << Encoding::Windows1252 << true;
     QTest::newRow("UTF-8 holds all") << QStringLiteral("\u4E2D\U0001F600") << Encoding::Utf8 << true;
     QTest::newRow("UTF-16 holds all") << QStringLiteral("\u4E2D\U0001F600") << Encoding::Utf16BE << true;
 }
@@ -306,6 +312,11 @@ void TestTextCodec::canEncode()
 
     QCOMPARE(TextCodec::canEncode({text}, encoding), fits);
     QCOMPARE(TextCodec::encodingFor({text}, encoding), fits ? encoding : Encoding::Utf8);
+    // Opened again, what was written reads back as the page (ISO-8859-15 is
+    // never chosen by the reader itself).
+    const QByteArray written = TextCodec::encode({text}, encoding);
+    if (TextCodec::encodingFor({text}, encoding) != Encoding::Iso8859_15)
+        QCOMPARE(TextCodec::decode(written).lines, QStringList{text});
 }
 
 // Where a line ends and the next begins, in text and in bytes alike.

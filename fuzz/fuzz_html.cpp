@@ -1,0 +1,51 @@
+// The HTML scanners over any text: the tag scanner, the page's structure
+// (pairs, balance, the match at the caret), the closing tag "</" completes,
+// the body tag's place and the parts of a style sheet. Tokens and ranges
+// stay within the text and move forward, so one pass ends.
+#include "FuzzCheck.h"
+
+#include "TagScanner.h"
+
+#include <core/TextCodec.h>
+#include <html/BodyTag.h>
+#include <html/PageStructure.h>
+#include <html/StyleSheet.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = TextCodec::decodeText(QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const int length = static_cast<int>(text.size());
+
+    Html::TagScanner scanner(text);
+    Html::Token token;
+    int previousEnd = 0;
+    int tokens = 0;
+    while (scanner.next(token)) {
+        FUZZ_CHECK(token.start >= previousEnd && token.end > token.start && token.end <= length);
+        FUZZ_CHECK(++tokens <= length);
+        previousEnd = token.end;
+    }
+
+    const Html::PageStructure structure(text);
+    for (const Html::Problem &problem : structure.problems())
+        FUZZ_CHECK(problem.range.start >= 0 && problem.range.end() <= length && !problem.reason.isEmpty());
+    // A few caret places: the ends and a spread between them.
+    for (int i = 0; i <= 8; ++i) {
+        const int offset = length * i / 8;
+        if (const std::optional<Html::Match> match = structure.matchAt(offset)) {
+            FUZZ_CHECK(match->here.start >= 0 && match->here.end() <= length);
+            FUZZ_CHECK(match->partner.start >= 0 && match->partner.end() <= length);
+        }
+        Html::closingTagCompletion(text, offset);
+    }
+
+    if (const std::optional<Html::BodyTagPlace> body = Html::findBodyTag(text))
+        FUZZ_CHECK(body->start >= 0 && body->length > 0 && body->start + body->length <= length);
+
+    int partEnd = 0;
+    for (const Html::StyleSheetPart &part : Html::styleSheetParts(text, 0, length)) {
+        FUZZ_CHECK(part.range.start >= partEnd && part.range.end() <= length);
+        partEnd = part.range.end();
+    }
+    return 0;
+}
