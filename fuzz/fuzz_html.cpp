@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int previousEnd = 0;
     int tokens = 0;
     while (scanner.next(token)) {
-        FUZZ_CHECK(token.start >= previousEnd && token.end > token.start && token.end <= length);
-        FUZZ_CHECK(++tokens <= length);
+        // Only the raw text of an element left open at the end may be empty.
+        FUZZ_CHECK(token.start >= previousEnd && token.end <= length);
+        FUZZ_CHECK(token.end > token.start || (token.kind == Html::Token::RawText && token.end == length));
+        FUZZ_CHECK(++tokens <= length + 1);
         previousEnd = token.end;
     }
 
