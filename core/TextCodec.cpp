@@ -92,6 +92,25 @@ std::optional<QString> fromUtf8(QByteArrayView bytes)
     return text;
 }
 
+// The lines of bytes that are valid UTF-8, as fromUtf8() takes them, decoded
+// line by line: a large page never stands as one string beside its lines.
+// A break is one byte that no UTF-8 sequence holds, so the lines are those
+// of the decoded text.
+std::optional<QStringList> utf8Lines(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QStringList lines;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const LineBreaks::Line line = LineBreaks::lineAt(bytes, from);
+        lines.append(decoder.decode(bytes.sliced(from, line.end - from)));
+        if (decoder.hasError())
+            return std::nullopt;
+        from = line.next;
+    }
+    return lines;
+}
+
 // UTF-8 with every stray byte as U+FFFD, for a page the user asked to see so.
 QString fromUtf8Replacing(QByteArrayView bytes)
 {
@@ -291,8 +310,8 @@ Document decode(const QByteArray &bytes)
             return {split(fromUtf16(QByteArrayView(bytes).sliced(2), utf16)), utf16};
     }
     const bool marked = bytes.startsWith(kUtf8Mark);
-    if (const std::optional<QString> text = fromUtf8(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
-        return {split(*text), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
+    if (std::optional<QStringList> lines = utf8Lines(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
+        return {std::move(*lines), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
 
     const Utf8Tally tally = tallyUtf8(bytes);
     return {split(fromWindows1252(bytes)), Encoding::Windows1252, tally.multiByte > 0 && tally.stray <= tally.multiByte};

@@ -51,6 +51,31 @@ qsizetype longestLine(const QByteArray &bytes)
     return longest;
 }
 
+// The lines as the engine holds them: UTF-8, each line followed by CR LF,
+// a lone CR or LF inside one made CR LF too. Made in one buffer of the size
+// it needs, without the joined page as UTF-16 between.
+QByteArray crLfUtf8(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines) {
+        size += 2;
+        for (const QChar c : line) {
+            const char16_t unit = c.unicode();
+            // A surrogate pair takes four bytes, two for each half; a break
+            // may gain a byte.
+            size += unit < 0x80 ? 1 + LineBreaks::isBreak(c) : unit < 0x800 || c.isSurrogate() ? 2 : 3;
+        }
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        const bool breaks = std::any_of(line.begin(), line.end(), [](QChar c) { return LineBreaks::isBreak(c); });
+        bytes += (breaks ? withCrLf(line) : line).toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 } // namespace
 
 Editor::Editor(QWidget *parent)
@@ -100,22 +125,25 @@ QString Editor::text() const
     return Utf8::toText(QByteArrayView(bytes, length));
 }
 
-void Editor::loadText(const QString &crLfText)
+void Editor::loadText(const QByteArray &crLfUtf8)
 {
     // Wrapping while the text goes in would wrap all of it at once; turned on
     // afterwards, the engine wraps in idle time.
     const bool wrap = wordWrap();
     if (wrap)
         m_view->setWrapMode(QsciScintilla::WrapNone);
-    // Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
-    // binary file saved again would lose everything after it.
-    const QByteArray bytes = crLfText.toUtf8();
     m_view->batched([&] {
+        // A copy of the old and of the new page in the undo history would
+        // double what a large page costs while it loads.
+        m_view->send(Sci::SCI_SETUNDOCOLLECTION, 0);
         m_view->send(Sci::SCI_DELETERANGE, 0, m_view->send(Sci::SCI_GETLENGTH));
         // Chosen while the page is empty, so nothing is styled twice.
-        m_view->chooseColouring(longestLine(bytes));
+        m_view->chooseColouring(longestLine(crLfUtf8));
         m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
-        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        // Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
+        // binary file saved again would lose everything after it.
+        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size()), crLfUtf8.constData());
+        m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
         m_view->styleFirstLines();
     });
@@ -125,7 +153,7 @@ void Editor::loadText(const QString &crLfText)
 
 void Editor::setText(const QString &text)
 {
-    loadText(withCrLf(text));
+    loadText(withCrLf(text).toUtf8());
 }
 
 int Editor::length() const
@@ -135,7 +163,7 @@ int Editor::length() const
 
 void Editor::loadLines(const QStringList &lines)
 {
-    loadText(withCrLf(TextCodec::join(lines)));
+    loadText(crLfUtf8(lines));
 }
 
 QStringList Editor::lines() const

@@ -163,7 +163,7 @@ Q_SIGNALS:
 private:
     friend class ScintillaView;
     void noteChange();
-    void loadText(const QString &crLfText);
+    void loadText(const QByteArray &crLfUtf8);
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
     QList<Mark> inOffsets(const auto &drawn) const;
