@@ -11,13 +11,15 @@
 #
 # Idle is seen from outside, without help from the program: the CPU time of
 # all the process's threads (/proc/PID/task/*/schedstat, in nanoseconds) is
-# sampled every 5 ms. Once the window is mapped and the process has used less
-# than 2 ms of CPU in the last 300 ms (a caret blink costs far less), it is
-# idle; the time reported is that of the first sample after which it used less
-# than 1 ms more. Peak memory is the process's VmHWM at that moment. A typed
-# character (sent with xdotool, whose own start-up is counted) is painted once
-# the process first uses less than 0.5 ms in 50 ms; "key CPU" is the CPU time
-# the process used for it until then.
+# sampled every 5 ms. The page is ready at the end of the work that comes
+# before the first 200 ms, once the window is mapped, in which the process uses
+# less than 1 ms of CPU (a caret blink costs far less). Work the program puts
+# off until after a pause (the tag marks, worked out 300 ms after a change in
+# a thread of their own) is not counted there, but peak memory is the
+# process's VmHWM once it has used less than 2 ms in 300 ms, after that work.
+# A typed character (sent with xdotool, whose own start-up is counted) is
+# painted at the end of the work before the first 50 ms with less than 0.5 ms
+# of CPU; "key CPU" is the CPU time the process used for it until then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -60,24 +62,33 @@ now_us() { local t=${EPOCHREALTIME/./}; echo "$t"; }
 exec {never}<> <(:)
 pause() { read -r -t "$1" -u "$never" _ || true; }
 
-# Samples the process until it is shown and idle; sets ready_us (from $1, the
-# start in microseconds) and peak_kib.
+# Samples the process until it is shown and idle. Sets ready_us (from $1, the
+# start, in microseconds) to the end of its work before the first quiet gap
+# ($2 microseconds with less than $3 nanoseconds of CPU), idle_cpu to its CPU
+# time then, and peak_kib once it is idle for good.
 wait_idle() {
-    local start=$1 tail=${2:-1000000} span=${3:-300000} quiet=${4:-2000000} times=() cpus=() t c i n shown=""
+    local start=$1 gap=${2:-200000} gapquiet=${3:-1000000} times=() cpus=() t c i j n shown="" ready=""
     while kill -0 "$pid" 2>/dev/null; do
         t=$(now_us); c=$(cpu_ns "$pid")
         times+=("$t"); cpus+=("$c")
         n=${#times[@]}
-        # The sample a span back.
-        i=$((n - 1))
-        while ((i > 0 && t - times[i - 1] <= span)); do i=$((i - 1)); done
-        if ((t - times[i] >= span * 9 / 10 && c - cpus[i] < quiet)); then
-            [ -z "$shown" ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && shown=1
-            if [ -n "$shown" ]; then
-                i=$((n - 1))
-                while ((i > 0 && c - cpus[i - 1] < tail)); do i=$((i - 1)); done
-                ready_us=$((times[i] - start))
-                idle_cpu=${cpus[i]}
+        if [ -z "$ready" ]; then
+            i=$((n - 1))
+            while ((i > 0 && t - times[i - 1] <= gap)); do i=$((i - 1)); done
+            if ((t - times[i] >= gap * 9 / 10 && c - cpus[i] < gapquiet)); then
+                [ -z "$shown" ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && shown=1
+                if [ -n "$shown" ]; then
+                    j=$i
+                    while ((j > 0 && cpus[i] - cpus[j - 1] < 200000)); do j=$((j - 1)); done
+                    ready=$((times[j] - start)) idle_cpu=${cpus[j]}
+                fi
+            fi
+        fi
+        if [ -n "$ready" ]; then
+            i=$((n - 1))
+            while ((i > 0 && t - times[i - 1] <= 300000)); do i=$((i - 1)); done
+            if ((t - times[i] >= 290000 && c - cpus[i] < 2000000)); then
+                ready_us=$ready
                 peak_kib=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
                 return 0
             fi
@@ -118,7 +129,7 @@ start_once() {  # type-a-key(0/1) args...
         xdotool key x
         # Painted: the first 50 ms in which it uses less than 0.5 ms, before
         # the page's marks are worked out again after their pause.
-        wait_idle "$before" 200000 50000 500000
+        wait_idle "$before" 50000 500000
         key_us=$ready_us
         key_cpu_us=$(((idle_cpu - cpu_before) / 1000))
         ready_us=$loaded peak_kib=$loaded_peak
