@@ -43,6 +43,7 @@ constexpr QSize kPictureButtonSize(25, 23);
 constexpr QSize kTextButtonSize(64, 23);
 constexpr QSize kPictureSize(16, 16);  // the pictures' own size, never scaled
 constexpr int kStatusBarHeight = 19;
+constexpr int kStatusNoteTime = 10000;  // how long a note stays beside the panels, in milliseconds
 // The status panels' widths; the last one takes the rest of the bar.
 constexpr std::array<int, 3> kStatusPanelWidths = {50, 70, 0};
 // The editor's background until the settings give one: silver.
@@ -307,6 +308,22 @@ void TForm1::setCaption()
 void TForm1::setStatusText(StatusPanel panel, const QString &text)
 {
     m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+void TForm1::showStatusNote(const QString &name, const QString &text)
+{
+    auto *note = StatusBar1->findChild<QLabel *>(name);
+    if (!note) {
+        note = new QLabel(StatusBar1);
+        note->setObjectName(name);
+        StatusBar1->addPermanentWidget(note);
+    }
+    note->setText(text);
+    note->show();
+    QTimer::singleShot(kStatusNoteTime, note, [note, text] {
+        if (note->text() == text)
+            note->hide();
+    });
 }
 
 void TForm1::SpeedButtonBodyClick()

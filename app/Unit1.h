@@ -147,7 +147,6 @@ private:
     void listRecentPages();
     void rememberRecentPage(const QString &path);
     void openRecentPage(const QString &path);
-    void showRecentNote(const QString &text);
 
     // Zoom of the page on the screen (Unit1Zoom.cpp), kept in the settings.
     void ZoomIn1Click();
@@ -186,6 +185,9 @@ private:
     void markClean();
     void setCaption();
     void setStatusText(StatusPanel panel, const QString &text);
+    // A note beside the status panels, which it leaves as they are, gone
+    // after a while; the label of that name, made on first use.
+    void showStatusNote(const QString &name, const QString &text);
     // The status bar's text beside the panels; empty hides it.
     void showNotice(const QString &text);
     // The position panel: the line count and the caret offset of the last change.

@@ -9,14 +9,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
-#include <QStatusBar>
-#include <QTimer>
 
 namespace {
 
-constexpr int kNoteTimeout = 10000;  // milliseconds
 
 RecentPages recentPages()
 {
@@ -51,24 +47,6 @@ void TForm1::listRecentPages()
     OpenRecent1->setEnabled(!paths.isEmpty());
 }
 
-// A note of its own beside the status panels, which it leaves as they are,
-// gone after a while.
-void TForm1::showRecentNote(const QString &text)
-{
-    auto *note = StatusBar1->findChild<QLabel *>(QStringLiteral("RecentNote"));
-    if (!note) {
-        note = new QLabel(StatusBar1);
-        note->setObjectName(QStringLiteral("RecentNote"));
-        StatusBar1->addPermanentWidget(note);
-    }
-    note->setText(text);
-    note->show();
-    QTimer::singleShot(kNoteTimeout, note, [note, text] {
-        if (note->text() == text)
-            note->hide();
-    });
-}
-
 void TForm1::rememberRecentPage(const QString &path)
 {
     recentPages().add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
@@ -82,7 +60,7 @@ void TForm1::openRecentPage(const QString &path)
     if (!QFileInfo::exists(path)) {
         recentPages().remove(path);
         listRecentPages();
-        showRecentNote(QStringLiteral("%1 no longer exists; it was taken off Open Recent").arg(path));
+        showStatusNote(QStringLiteral("RecentNote"), QStringLiteral("%1 no longer exists; it was taken off Open Recent").arg(path));
         return;
     }
     if (promptToSaveChanges() == ChangesPrompt::GoOn)

@@ -10,7 +10,6 @@
 #include <ui/ModalUi.h>
 
 #include <QDir>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -20,8 +19,6 @@ constexpr int kRecoveryPause = 1500;
 // ...and at the latest this long after the first change it does not hold,
 // so a page typed into without a pause is written all the same.
 constexpr int kRecoveryLongestWait = 2000;
-// How long the status bar says a recovery file cannot be written.
-constexpr int kRecoveryNoteTime = 10000;
 
 } // namespace
 
@@ -50,11 +47,10 @@ void TForm1::writeRecoveryFile()
         return;
     const bool written = m_recovery->write({CurrentFile, m_encoding, RichEdit1->lines()});
     // Said once while the writes fail, never with every change: typing goes
-    // on undisturbed, and the panels come back after a while.
+    // on undisturbed.
     if (!written && !m_recoveryFailing)
-        StatusBar1->showMessage(QStringLiteral("No recovery file: cannot write to ")
-                                    + QDir::toNativeSeparators(m_recovery->folder()),
-                                kRecoveryNoteTime);
+        showStatusNote(QStringLiteral("RecoveryNote"), QStringLiteral("No recovery file: cannot write to ")
+                                                           + QDir::toNativeSeparators(m_recovery->folder()));
     m_recoveryFailing = !written;
 }
 

@@ -15,7 +15,7 @@ names=("$@")
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_CXX_COMPILER=clang++ \
-        -DPENNIX_FUZZ=ON -DBUILD_TESTING=OFF -DPENNIX_BENCHMARKS=OFF >/dev/null
+        -DPENNIX_FUZZ=ON -DPENNIX_BENCHMARKS=OFF >/dev/null
 fi
 cmake --build "$build" --target pennix_fuzzers -j "${JOBS:-8}" >/dev/null
 

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStatusBar>
+#include <QLabel>
 #include <QTest>
 
 using TextCodec::Encoding;
@@ -83,7 +83,7 @@ void TestRecoveryWindow::writtenAfterTypingPauses()
     QVERIFY(content);
     QCOMPARE(content->page, QString());
     QCOMPARE(content->lines, f.window->RichEdit1->lines());
-    QCOMPARE(f.control<QStatusBar>(QStringLiteral("StatusBar1"))->currentMessage(), QString());
+    QVERIFY(!f.window->findChild<QLabel *>(QStringLiteral("RecoveryNote")));
 }
 
 void TestRecoveryWindow::writtenWhileTypingGoesOn()
@@ -257,16 +257,19 @@ void TestRecoveryWindow::writeFailureNotedInStatusBar()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    auto *statusBar = f.control<QStatusBar>(QStringLiteral("StatusBar1"));
-    const QString note = QStringLiteral("No recovery file: cannot write to ") + recoveryFolder(f);
+    const auto note = [&f] { return f.window->findChild<QLabel *>(QStringLiteral("RecoveryNote")); };
+    const auto noteShown = [&note] { return note() && !note()->isHidden(); };
+    const QString text = QStringLiteral("No recovery file: cannot write to ") + recoveryFolder(f);
     f.window->RichEdit1->replaceSelection(QStringLiteral("a"));
-    QTRY_COMPARE_WITH_TIMEOUT(statusBar->currentMessage(), note, kWriteWait);
-    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));  // the panels keep their texts
+    QTRY_VERIFY_WITH_TIMEOUT(noteShown(), kWriteWait);
+    QCOMPARE(note()->text(), text);
+    // Beside the panels, which keep their texts.
+    QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
     // Said once: the next failing write says nothing.
-    statusBar->clearMessage();
+    note()->hide();
     f.window->RichEdit1->replaceSelection(QStringLiteral("b"));
     QTest::qWait(2500);
-    QCOMPARE(statusBar->currentMessage(), QString());
+    QVERIFY(!noteShown());
     QCOMPARE(f.ui.errors, QStringList());  // never a box
 
     // Written again, then failing again: said again.
@@ -277,7 +280,7 @@ void TestRecoveryWindow::writeFailureNotedInStatusBar()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     f.window->RichEdit1->replaceSelection(QStringLiteral("d"));
-    QTRY_COMPARE_WITH_TIMEOUT(statusBar->currentMessage(), note, kWriteWait);
+    QTRY_VERIFY_WITH_TIMEOUT(noteShown(), kWriteWait);
 }
 
 QTEST_MAIN(TestRecoveryWindow)
