@@ -1,12 +1,13 @@
 // The keys every editor has: File, Edit (Undo, Redo), Search and zoom keys,
-// wherever the focus is in the window; the Search menu's place; no key or
-// access key taken twice.
+// wherever the focus is in the window, but for the editing keys a text field
+// keeps for itself; the Search menu's place; no key or access key taken twice.
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
 #include <editor/Editor.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void saveKeyFollowsSaveItem();
     void undoAndRedoKeysActOnThePage_data();
     void undoAndRedoKeysActOnThePage();
+    void findFieldKeepsItsEditingKeys_data();
+    void findFieldKeepsItsEditingKeys();
     void editMenuStartsWithUndoAndRedo();
     void noKeyTakenTwice();
     void accessKeysUniqueInEachMenu();
@@ -92,6 +95,9 @@ void TestStandardKeys::keysRunTheirItems_data()
     };
     for (bool inFindBar : {false, true}) {
         for (const auto &row : rows) {
+            // The find field keeps its own undo and redo (see findFieldKeepsItsEditingKeys).
+            if (inFindBar && (qstrcmp(row.item, "Undo1") == 0 || qstrcmp(row.item, "Redo1") == 0))
+                continue;
             QTest::addRow("%s in %s", row.key, inFindBar ? "find bar" : "editor")
                 << inFindBar << QKeySequence(QString::fromLatin1(row.key)) << QString::fromLatin1(row.item)
                 << row.fileDialogs;
@@ -160,8 +166,41 @@ void TestStandardKeys::undoAndRedoKeysActOnThePage_data()
     QTest::addColumn<QKeySequence>("redo");
     QTest::newRow("in editor, Ctrl+Shift+Z") << false << QKeySequence(QStringLiteral("Ctrl+Shift+Z"));
     QTest::newRow("in editor, Ctrl+Y") << false << QKeySequence(QStringLiteral("Ctrl+Y"));
-    QTest::newRow("in find bar, Ctrl+Shift+Z") << true << QKeySequence(QStringLiteral("Ctrl+Shift+Z"));
-    QTest::newRow("in find bar, Ctrl+Y") << true << QKeySequence(QStringLiteral("Ctrl+Y"));
+}
+
+void TestStandardKeys::findFieldKeepsItsEditingKeys_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("field");  // the find field afterwards, typed "xy" with the clipboard holding "CLIP"
+    QTest::newRow("Ctrl+V pastes into the field") << QKeySequence(QStringLiteral("Ctrl+V")) << "xyCLIP";
+    QTest::newRow("Ctrl+A then typing replaces the field") << QKeySequence(QStringLiteral("Ctrl+A")) << "q";
+    QTest::newRow("Ctrl+X cuts from the field") << QKeySequence(QStringLiteral("Ctrl+X")) << "";
+    QTest::newRow("Ctrl+Z undoes in the field") << QKeySequence(QStringLiteral("Ctrl+Z")) << "";
+}
+
+// With the focus in the find field, the keys a text field edits itself with
+// act on the field, never on the page.
+void TestStandardKeys::findFieldKeepsItsEditingKeys()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, field);
+    KeyWindow w;
+    QVERIFY(w.prepare(true));
+    auto *find = w.f.control<QLineEdit>(QStringLiteral("FindText"));
+    QTest::keyClicks(find, QStringLiteral("xy"));
+    QApplication::clipboard()->setText(QStringLiteral("CLIP"));
+    if (key == QKeySequence(QStringLiteral("Ctrl+X")))
+        find->selectAll();
+
+    w.press(key);
+    if (key == QKeySequence(QStringLiteral("Ctrl+A")))
+        QTest::keyClicks(find, QStringLiteral("q"));
+
+    QCOMPARE(find->text(), field);
+    QCOMPARE(w.f.window->RichEdit1->text(), QStringLiteral("abcd"));
+    QVERIFY(!w.f.window->RichEdit1->isModified());
+    if (key == QKeySequence(QStringLiteral("Ctrl+X")))
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("xy"));
 }
 
 void TestStandardKeys::undoAndRedoKeysActOnThePage()

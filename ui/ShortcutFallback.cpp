@@ -25,8 +25,23 @@ bool isShortcutOfAction(const QWidget *window, const QKeySequence &sequence)
 
 } // namespace
 
+// A control that claims a key for itself (a text field its Ctrl+V, its
+// Ctrl+Z) keeps it: Qt's shortcuts already left it alone.
+bool ShortcutFallback::takesKeyItself(QWidget *widget, const QKeyEvent &key)
+{
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text());
+    probe.ignore();
+    m_probing = true;
+    QCoreApplication::sendEvent(widget, &probe);
+    m_probing = false;
+    return probe.isAccepted();
+}
+
 bool ShortcutFallback::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_probing)
+        return false;
     const bool override = event->type() == QEvent::ShortcutOverride;
     if ((event->type() != QEvent::KeyPress && !override) || !watched->isWidgetType())
         return false;
@@ -45,6 +60,8 @@ bool ShortcutFallback::eventFilter(QObject *watched, QEvent *event)
     }
     // Only keys held with Ctrl or Alt: plain and shifted keys are typing.
     if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    if (takesKeyItself(widget, *key))
         return false;
     const QKeySequence pressed(key->keyCombination());
     for (QAction *action : m_window->findChildren<QAction *>()) {

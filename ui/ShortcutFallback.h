@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QKeyEvent;
 class QWidget;
 
 // Qt matches a key against shortcuts in the forms the keyboard layout gives
@@ -11,6 +12,8 @@ class QWidget;
 // and that equals a shortcut of one of the window's actions triggers that
 // action here instead of being typed. Keys of the number pad, which Qt
 // would match as the main keyboard's, take only shortcuts that name the pad.
+// A key the focused control claims for itself (a text field's Ctrl+V) stays
+// with that control.
 class ShortcutFallback : public QObject {
     Q_OBJECT
 
@@ -22,5 +25,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool takesKeyItself(QWidget *widget, const QKeyEvent &key);
+
     QWidget *m_window;
+    bool m_probing = false;
 };
