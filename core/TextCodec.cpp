@@ -232,6 +232,20 @@ QByteArray toCodePageBytes(const QStringList &lines, Encoding encoding)
     return bytes;
 }
 
+// The lines as UTF-8 after the mark, each followed by CR LF, made without
+// the joined page as UTF-16 between.
+QByteArray toUtf8Bytes(const QStringList &lines, QByteArrayView mark)
+{
+    QByteArray bytes;
+    bytes.reserve(mark.size() + joinedSize(lines));
+    bytes += mark;
+    for (const QString &line : lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 QByteArray toUtf16Bytes(const QStringList &lines, Encoding encoding)
 {
     const bool little = encoding == Encoding::Utf16LE;
@@ -353,9 +367,9 @@ QByteArray encode(const QStringList &lines, Encoding encoding)
 {
     switch (encodingFor(lines, encoding)) {
     case Encoding::Utf8:
-        return join(lines).toUtf8();
+        return toUtf8Bytes(lines, {});
     case Encoding::Utf8WithMark:
-        return kUtf8Mark + join(lines).toUtf8();
+        return toUtf8Bytes(lines, kUtf8Mark);
     case Encoding::Windows1252:
     case Encoding::Iso8859_15:
         return toCodePageBytes(lines, encoding);

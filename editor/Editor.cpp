@@ -4,13 +4,13 @@
 #include "ScintillaView.h"
 
 #include <core/LineBreaks.h>
-#include <core/TextCodec.h>
 #include <core/Utf8.h>
 #include <html/PageStructure.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 // QScintilla's command table, for the keys the menus take.
@@ -168,7 +168,20 @@ void Editor::loadLines(const QStringList &lines)
 
 QStringList Editor::lines() const
 {
-    return TextCodec::split(text());
+    // Line by line from the engine's bytes: the whole page never stands as
+    // one string beside its lines.
+    const long length = m_view->send(Sci::SCI_GETLENGTH);
+    const QByteArrayView bytes(reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER)), length);
+    // A U+FEFF that starts the page is text: the file's mark is not in the engine.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QStringList lines;
+    for (qsizetype from = 0; from < bytes.size();) {
+        const LineBreaks::Line line = LineBreaks::lineAt(bytes, from);
+        lines.append(decoder.decode(bytes.sliced(from, line.end - from)));
+        from = line.next;
+    }
+    return lines;
 }
 
 void Editor::setTabStop(bool on)
