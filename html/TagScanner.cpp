@@ -62,7 +62,7 @@ bool TagScanner::scanTag(int start, Token &token)
 {
     const int size = static_cast<int>(m_text.size());
     const auto at = [this, size](int pos) { return pos < size ? m_text[pos] : QChar(); };
-    const auto until = [this, size](int end) { return end < 0 ? size : end; };
+    const auto until = [size](int end) { return end < 0 ? size : end; };
     token = Token{};
     token.start = start;
     const QChar first = at(start + 1);
