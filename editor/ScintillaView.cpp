@@ -65,10 +65,6 @@ ScintillaView::ScintillaView(Editor *owner)
     // line without spaces, all different, push each other out. A prime size
     // keeps the two slots independent.
     send(SCI_SETPOSITIONCACHE, 1048573);
-    // With the default (the caret line's layout only), painting the empty line
-    // after a long one throws the long line's layout away, and every caret
-    // move measures the long line again.
-    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
     // Keys that take a whole line away without a sign have no place in a page
     // editor: Ctrl+L cut the line to the clipboard, Ctrl+Shift+L deleted it.
     // The zoom is the program's, kept in its settings: the engine's zoom keys
@@ -104,6 +100,17 @@ ScintillaView::ScintillaView(Editor *owner)
     disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) { styleNeeded(position); });
     copyStyleToUnitStyles();
+}
+
+// The layouts of the lines on the screen are kept. With the caret line's
+// alone (what QsciScintilla sets without wrapping), painting the empty line
+// after a long one throws the long line's layout away, and every caret move
+// or paint measures the long line again; with every line's (what it sets with
+// wrapping), the layouts of a whole large page stay in memory once it is
+// wrapped.
+void ScintillaView::keepPageLayouts()
+{
+    send(SCI_SETLAYOUTCACHE, SC_CACHE_PAGE);
 }
 
 void ScintillaView::noteModification(int type, long position, long length)

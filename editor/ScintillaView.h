@@ -88,6 +88,7 @@ public:
     // After the font or a colour of the plain style changed: every style
     // takes them again.
     void refreshStyles();
+    void keepPageLayouts();
     void copyStyle(int from, int to);
     void copyStyleToUnitStyles();
     void clearLineStates();
@@ -97,10 +98,12 @@ public:
     // Off before word wrap is turned on, on after it is turned off.
     void setUnitStyling(bool on);
 
-    // The engine resets the scroll-bar policies whenever wrapping changes.
+    // QsciScintilla resets the scroll-bar policies and the layout cache
+    // whenever wrapping changes.
     void setWrapMode(WrapMode mode) override
     {
         QsciScintilla::setWrapMode(mode);
+        keepPageLayouts();
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         setHorizontalScrollBarPolicy(mode == WrapNone ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     }

@@ -22,6 +22,11 @@ QColor colourOf(long value)
 
 } // namespace
 
+bool keepsLayoutsOfTheScreen(Editor &editor)
+{
+    return viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE) == QsciScintillaBase::SC_CACHE_PAGE;
+}
+
 QColor foreground(Editor &editor, int style)
 {
     return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));

@@ -17,6 +17,10 @@ namespace StylingProbe {
 // styled it all.
 QByteArray byteStyles(Editor &editor);
 
+// Whether the engine keeps the layouts of all the lines on the screen (not
+// only the caret line's, nor every line's it ever showed).
+bool keepsLayoutsOfTheScreen(Editor &editor);
+
 // The colours a style shows its text in.
 QColor foreground(Editor &editor, int style);
 QColor background(Editor &editor, int style);
