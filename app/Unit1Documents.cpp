@@ -189,7 +189,6 @@ void TForm1::showDocument(const QString &path, const TextCodec::Document &docume
 {
     loadDocument(path, document);
     RichEdit1->setFocus();
-    RichEdit1->setSelStart(0);
 }
 
 void TForm1::loadDocument(const QString &path, const TextCodec::Document &document)

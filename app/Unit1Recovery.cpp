@@ -87,7 +87,6 @@ void TForm1::offerRecovery()
         // Recovered, the page is still unsaved: modified, as it was.
         RichEdit1Change();
         RichEdit1->setFocus();
-        RichEdit1->setSelStart(0);
         return;
     }
 }

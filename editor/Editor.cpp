@@ -145,6 +145,11 @@ void Editor::loadText(const QByteArray &crLfUtf8)
         m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size()), crLfUtf8.constData());
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
+        // The start in view without asking the engine where the caret is,
+        // which lays out the whole first line: on a page of one long line,
+        // all of it, again once the window has its final size.
+        m_view->send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+        m_view->send(Sci::SCI_SETXOFFSET, 0);
         m_view->styleFirstLines();
     });
     if (wrap)

@@ -37,13 +37,14 @@ public:
     // Whole text, with CR LF line breaks.
     QString text() const;
     // Replaces the whole text (line breaks normalised to CR LF): one change.
-    // Like loading a file, it starts a new undo history.
+    // Like loading a file, it starts a new undo history, with the caret at
+    // the start, nothing selected, and the start in view.
     void setText(const QString &text);
     // Length of the text in characters (CR LF counting two).
     int length() const;
 
     // Lines: as a text file gives them (no line breaks inside).
-    void loadLines(const QStringList &lines);   // replaces the text: one change
+    void loadLines(const QStringList &lines);   // replaces the text as setText() does
     QStringList lines() const;
     void clear();                               // one change (if not empty)
     void appendLine(const QString &line);       // line plus a line break at the end: one change

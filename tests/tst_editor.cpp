@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,9 @@ private Q_SLOTS:
     void plainAccessible();
     void dropHandlerLoadsCleanPage();
     void scrollBarsAlwaysShown();
+    void loadingShowsTheStart_data();
+    void loadingShowsTheStart();
+    void layoutsOfTheScreenKept();
     void tabStop();
     void nulCharactersKept_data();
     void nulCharactersKept();
@@ -818,6 +822,52 @@ void TestEditor::scrollBarsAlwaysShown()
     window.editor->setWordWrap(false);
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestEditor::loadingShowsTheStart_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("no wrap") << false;
+    QTest::newRow("wrap") << true;
+}
+
+// A page is loaded at its start whatever the page before showed.
+void TestEditor::loadingShowsTheStart()
+{
+    QFETCH(bool, wrap);
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setWordWrap(wrap);
+    QStringList lines;
+    for (int i = 0; i < 500; ++i)
+        lines.append(QString(300, QLatin1Char('a' + i % 26)));
+    window.editor->loadLines(lines);
+    window.editor->goToLine(400);
+    window.editor->setSelStart(window.editor->length() - 10);
+    auto *area = qobject_cast<QAbstractScrollArea *>(window.view());
+    QVERIFY(area);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+    QVERIFY(wrap || area->horizontalScrollBar()->value() > 0);
+
+    window.editor->loadLines(lines.mid(1));
+    QCOMPARE(window.editor->selStart(), 0);
+    QCOMPARE(window.editor->selLength(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+}
+
+// QsciScintilla sets the engine to keep the caret line's layout only, or
+// every line's once wrapping is on, each time wrapping changes.
+void TestEditor::layoutsOfTheScreenKept()
+{
+    Editor editor;
+    QVERIFY(StylingProbe::keepsLayoutsOfTheScreen(editor));
+    for (const bool wrap : {true, false, true}) {
+        editor.setWordWrap(wrap);
+        QVERIFY(StylingProbe::keepsLayoutsOfTheScreen(editor));
+        editor.setText(u"<p>a</p>"_s);
+        QVERIFY(StylingProbe::keepsLayoutsOfTheScreen(editor));
+    }
 }
 
 void TestEditor::tabStop()
