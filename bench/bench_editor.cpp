@@ -267,14 +267,15 @@ void replaceAll(benchmark::State &state, Setup setup)
 }
 
 // Working out the marks, as the editor does away from the user-interface
-// thread a moment after a change: the page's text decoded, its tags paired
-// and the unbalanced ones found.
+// thread a moment after a change: a copy of the page's UTF-8 read, its tags
+// paired and the unbalanced ones found.
 void balanceCheck(benchmark::State &state, Setup setup)
 {
     Loaded &loaded = loadedPage(setup);
     const QByteArray bytes = loaded.editor->text().toUtf8();
     for (auto _ : state) {
-        const Html::PageStructure structure(QString::fromUtf8(bytes));
+        QByteArray copy(bytes.constData(), bytes.size());
+        const Html::PageStructure structure{QByteArrayView(copy)};
         benchmark::DoNotOptimize(structure.problems().size());
     }
     reportMemory(state);

@@ -3,8 +3,6 @@
 #include "HtmlColouring.h"
 #include "ScintillaView.h"
 
-#include <core/Utf8.h>
-
 #include <QToolTip>
 
 namespace {
@@ -69,7 +67,7 @@ void HtmlMarks::setActive(bool on)
         m_view.send(Sci::SCI_SETINDICATORCURRENT, indicator);
         m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
     }
-    m_reasons.clear();
+    m_problems = Html::Problems();
 }
 
 // The marks in colours legible on the current background. Setting a colour
@@ -101,9 +99,7 @@ void HtmlMarks::drawStyleSheets()
         m_view.send(Sci::SCI_SETINDICATORVALUE,
                     static_cast<unsigned long>(colour.red() | colour.green() << 8 | colour.blue() << 16)
                         | Sci::SC_INDICVALUEBIT);
-        const long start = m_view.positionAt(part.range.start);
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                    m_view.positionAt(part.range.end()) - start);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(part.range.start), part.range.length);
     }
 }
 
@@ -129,14 +125,17 @@ void HtmlMarks::caretMoved()
         m_pause.start();
 }
 
+// The structure is read from the engine's own UTF-8, so its offsets are
+// engine positions; from a copy, which typing may not change under it.
 void HtmlMarks::start()
 {
     const long length = m_view.send(Sci::SCI_GETLENGTH);
     const auto *bytes = reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER));
     QByteArray copy(bytes, length);
     const quint64 generation = m_generation;
-    m_worker.start([this, generation, copy = std::move(copy)] {
-        auto structure = std::make_shared<const Html::PageStructure>(Utf8::toText(copy));
+    m_worker.start([this, generation, copy = std::move(copy)]() mutable {
+        auto structure = std::make_shared<const Html::PageStructure>(QByteArrayView(copy));
+        copy = QByteArray();
         QMetaObject::invokeMethod(this, [this, generation, structure = std::move(structure)]() mutable {
             take(generation, std::move(structure));
         }, Qt::QueuedConnection);
@@ -151,14 +150,13 @@ void HtmlMarks::take(quint64 generation, std::shared_ptr<const Html::PageStructu
     refreshColours();
     m_view.send(Sci::SCI_SETINDICATORCURRENT, balanceIndicator);
     m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
-    m_reasons.clear();
-    for (const Html::Problem &problem : m_structure->problems()) {
-        m_reasons.append(problem.reason);
+    // Kept for the reasons, which are asked for after the text changes too.
+    m_problems = m_structure->problems();
+    for (qsizetype i = 0; i < m_problems.size(); ++i) {
         // The reason is found again from the value the stretch carries.
-        m_view.send(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(m_reasons.size()));
-        const long start = m_view.positionAt(problem.range.start);
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                    m_view.positionAt(problem.range.end()) - start);
+        m_view.send(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(i + 1));
+        const Html::Range range = m_problems[i].range;
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start), range.length);
     }
     drawMatch();
     Q_EMIT updated();
@@ -170,16 +168,13 @@ void HtmlMarks::drawMatch()
     m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
     if (m_view.send(Sci::SCI_GETSELECTIONEMPTY) == 0)
         return;
-    const int caret = m_view.offsetAt(m_view.send(Sci::SCI_GETCURRENTPOS));
+    const auto caret = static_cast<int>(m_view.send(Sci::SCI_GETCURRENTPOS));
     const std::optional<Html::Match> match = m_structure->matchAt(caret);
     if (!match)
         return;
     m_view.send(Sci::SCI_SETINDICATORVALUE, 1);
-    for (const Html::Range &range : {match->here, match->partner}) {
-        const long start = m_view.positionAt(range.start);
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start),
-                    m_view.positionAt(range.end()) - start);
-    }
+    for (const Html::Range &range : {match->here, match->partner})
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start), range.length);
 }
 
 void HtmlMarks::showReason(long position, int x, int y)
@@ -187,9 +182,10 @@ void HtmlMarks::showReason(long position, int x, int y)
     if (position < 0)
         return;
     const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, balanceIndicator, position);
-    if (value <= 0 || value > m_reasons.size())
+    if (value <= 0 || value > m_problems.size())
         return;
-    QToolTip::showText(m_view.viewport()->mapToGlobal(QPoint(x, y)), m_reasons[value - 1], m_view.viewport());
+    QToolTip::showText(m_view.viewport()->mapToGlobal(QPoint(x, y)), m_problems.reason(m_problems[value - 1]),
+                       m_view.viewport());
 }
 
 QList<HtmlMarks::Drawn> HtmlMarks::drawn(int indicator) const
@@ -203,8 +199,9 @@ QList<HtmlMarks::Drawn> HtmlMarks::drawn(int indicator) const
         if (end <= pos)
             break;
         if (value > 0) {
-            const QString reason = indicator == balanceIndicator && value <= m_reasons.size() ? m_reasons[value - 1]
-                                                                                              : QString();
+            const QString reason = indicator == balanceIndicator && value <= m_problems.size()
+                ? m_problems.reason(m_problems[value - 1])
+                : QString();
             marks.append(Drawn{pos, end, reason});
         }
         pos = end;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -17,7 +16,7 @@ class ScintillaView;
 // style) matching the one at the caret, boxed; tags that do not balance,
 // underlined, with the reason shown when the mouse rests on one. The page is
 // worked out a moment after the last change, away from the user-interface
-// thread, from a copy of its text; only the marks are drawn here.
+// thread, from a copy of its bytes; only the marks are drawn here.
 class HtmlMarks : public QObject {
     Q_OBJECT
 
@@ -65,5 +64,6 @@ private:
     quint64 m_generation = 0;
     // The structure of the text as it is now, or null while it is worked out.
     std::shared_ptr<const Html::PageStructure> m_structure;
-    QStringList m_reasons;
+    // The problems the balance marks show.
+    Html::Problems m_problems;
 };

@@ -1,7 +1,8 @@
-// The HTML scanners over any text: the tag scanner, the page's structure
-// (pairs, balance, the match at the caret), the closing tag "</" completes,
-// the body tag's place and the parts of a style sheet. Tokens and ranges
-// stay within the text and move forward, so one pass ends.
+// The HTML scanners over any text, as UTF-16 and as the UTF-8 bytes the
+// editor holds (which need not be UTF-8 at all): the tag scanner, the page's
+// structure (pairs, balance, the match at the caret), the closing tag "</"
+// completes, the body tag's place and the parts of a style sheet. Tokens and
+// ranges stay within the text and move forward, so one pass ends.
 #include "FuzzCheck.h"
 
 #include "TagScanner.h"
@@ -11,12 +12,14 @@
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+template <typename Text>
+void scan(Text text)
 {
-    const QString text = TextCodec::decodeText(QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
     const int length = static_cast<int>(text.size());
 
-    Html::TagScanner scanner(text);
+    Html::TagScanner scanner(Html::unitsOf(text));
     Html::Token token;
     int previousEnd = 0;
     int tokens = 0;
@@ -29,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     const Html::PageStructure structure(text);
-    for (const Html::Problem &problem : structure.problems())
-        FUZZ_CHECK(problem.range.start >= 0 && problem.range.end() <= length && !problem.reason.isEmpty());
+    const Html::Problems &problems = structure.problems();
+    for (const Html::Problem &problem : problems)
+        FUZZ_CHECK(problem.range.start >= 0 && problem.range.end() <= length && !problems.reason(problem).isEmpty());
     // A few caret places: the ends and a spread between them.
     for (int i = 0; i <= 8; ++i) {
         const int offset = length * i / 8;
@@ -41,13 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Html::closingTagCompletion(text, offset);
     }
 
-    if (const std::optional<Html::BodyTagPlace> body = Html::findBodyTag(text))
-        FUZZ_CHECK(body->start >= 0 && body->length > 0 && body->start + body->length <= length);
-
     int partEnd = 0;
     for (const Html::StyleSheetPart &part : Html::styleSheetParts(text, 0, length)) {
         FUZZ_CHECK(part.range.start >= partEnd && part.range.end() <= length);
         partEnd = part.range.end();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const QString text = TextCodec::decodeText(bytes);
+    scan(QStringView(text));
+    scan(bytes);
+
+    const int length = static_cast<int>(text.size());
+    if (const std::optional<Html::BodyTagPlace> body = Html::findBodyTag(text))
+        FUZZ_CHECK(body->start >= 0 && body->length > 0 && body->start + body->length <= length);
     return 0;
 }

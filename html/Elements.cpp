@@ -7,94 +7,107 @@ namespace Html {
 
 // In order of their names, for the binary search.
 const Element::Rule Element::rules[] = {
-    {u"address", ClosesParagraph},
-    {u"area", Void},
-    {u"article", ClosesParagraph},
-    {u"aside", ClosesParagraph},
-    {u"base", Void},
-    {u"basefont", Void},
-    {u"bgsound", Void},
-    {u"blockquote", ClosesParagraph},
-    {u"body", OptionalEnd | Body},
-    {u"br", Void},
-    {u"caption", OptionalEnd},
-    {u"col", Void},
-    {u"colgroup", OptionalEnd | ColumnGroup},
-    {u"dd", OptionalEnd | DefinitionPart},
-    {u"details", ClosesParagraph},
-    {u"dialog", ClosesParagraph},
-    {u"div", ClosesParagraph},
-    {u"dl", ClosesParagraph},
-    {u"dt", OptionalEnd | DefinitionPart},
-    {u"embed", Void},
-    {u"fieldset", ClosesParagraph},
-    {u"figcaption", ClosesParagraph},
-    {u"figure", ClosesParagraph},
-    {u"footer", ClosesParagraph},
-    {u"form", ClosesParagraph},
-    {u"frame", Void},
-    {u"h1", ClosesParagraph},
-    {u"h2", ClosesParagraph},
-    {u"h3", ClosesParagraph},
-    {u"h4", ClosesParagraph},
-    {u"h5", ClosesParagraph},
-    {u"h6", ClosesParagraph},
-    {u"head", OptionalEnd | Head},
-    {u"header", ClosesParagraph},
-    {u"hgroup", ClosesParagraph},
-    {u"hr", Void | ClosesParagraph},
-    {u"html", OptionalEnd},
-    {u"img", Void},
-    {u"input", Void},
-    {u"keygen", Void},
-    {u"li", OptionalEnd | ListItem},
-    {u"link", Void},
-    {u"main", ClosesParagraph},
-    {u"menu", ClosesParagraph},
-    {u"meta", Void},
-    {u"nav", ClosesParagraph},
-    {u"ol", ClosesParagraph},
-    {u"optgroup", OptionalEnd | OptionGroup},
-    {u"option", OptionalEnd | Option},
-    {u"p", OptionalEnd | Paragraph | ClosesParagraph},
-    {u"param", Void},
-    {u"pre", ClosesParagraph},
-    {u"rp", OptionalEnd | RubyText},
-    {u"rt", OptionalEnd | RubyText},
-    {u"script", RawText},
-    {u"section", ClosesParagraph},
-    {u"source", Void},
-    {u"style", RawText},
-    {u"table", ClosesParagraph},
-    {u"tbody", OptionalEnd | TableSection},
-    {u"td", OptionalEnd | TableCell},
-    {u"textarea", RawText},
-    {u"tfoot", OptionalEnd | TableSection},
-    {u"th", OptionalEnd | TableCell},
-    {u"thead", OptionalEnd | TableSection},
-    {u"title", RawText},
-    {u"tr", OptionalEnd | TableRow},
-    {u"track", Void},
-    {u"ul", ClosesParagraph},
-    {u"wbr", Void},
-    {u"xmp", RawText},
+    {"address", ClosesParagraph},
+    {"area", Void},
+    {"article", ClosesParagraph},
+    {"aside", ClosesParagraph},
+    {"base", Void},
+    {"basefont", Void},
+    {"bgsound", Void},
+    {"blockquote", ClosesParagraph},
+    {"body", OptionalEnd | Body},
+    {"br", Void},
+    {"caption", OptionalEnd},
+    {"col", Void},
+    {"colgroup", OptionalEnd | ColumnGroup},
+    {"dd", OptionalEnd | DefinitionPart},
+    {"details", ClosesParagraph},
+    {"dialog", ClosesParagraph},
+    {"div", ClosesParagraph},
+    {"dl", ClosesParagraph},
+    {"dt", OptionalEnd | DefinitionPart},
+    {"embed", Void},
+    {"fieldset", ClosesParagraph},
+    {"figcaption", ClosesParagraph},
+    {"figure", ClosesParagraph},
+    {"footer", ClosesParagraph},
+    {"form", ClosesParagraph},
+    {"frame", Void},
+    {"h1", ClosesParagraph},
+    {"h2", ClosesParagraph},
+    {"h3", ClosesParagraph},
+    {"h4", ClosesParagraph},
+    {"h5", ClosesParagraph},
+    {"h6", ClosesParagraph},
+    {"head", OptionalEnd | Head},
+    {"header", ClosesParagraph},
+    {"hgroup", ClosesParagraph},
+    {"hr", Void | ClosesParagraph},
+    {"html", OptionalEnd},
+    {"img", Void},
+    {"input", Void},
+    {"keygen", Void},
+    {"li", OptionalEnd | ListItem},
+    {"link", Void},
+    {"main", ClosesParagraph},
+    {"menu", ClosesParagraph},
+    {"meta", Void},
+    {"nav", ClosesParagraph},
+    {"ol", ClosesParagraph},
+    {"optgroup", OptionalEnd | OptionGroup},
+    {"option", OptionalEnd | Option},
+    {"p", OptionalEnd | Paragraph | ClosesParagraph},
+    {"param", Void},
+    {"pre", ClosesParagraph},
+    {"rp", OptionalEnd | RubyText},
+    {"rt", OptionalEnd | RubyText},
+    {"script", RawText},
+    {"section", ClosesParagraph},
+    {"source", Void},
+    {"style", RawText},
+    {"table", ClosesParagraph},
+    {"tbody", OptionalEnd | TableSection},
+    {"td", OptionalEnd | TableCell},
+    {"textarea", RawText},
+    {"tfoot", OptionalEnd | TableSection},
+    {"th", OptionalEnd | TableCell},
+    {"thead", OptionalEnd | TableSection},
+    {"title", RawText},
+    {"tr", OptionalEnd | TableRow},
+    {"track", Void},
+    {"ul", ClosesParagraph},
+    {"wbr", Void},
+    {"xmp", RawText},
 };
 
-Element Element::named(QStringView name)
+template <typename Char>
+Element Element::named(Units<Char> name)
 {
+    // Longer than the name of any rule.
+    constexpr int longest = 16;
+    char lower[longest];
+    int length = 0;
+    for (int pos = 0; pos < name.size();) {
+        const int units = length < longest ? foldedAt(name, pos, lower[length]) : 0;
+        if (units == 0)
+            return Element(nullptr);
+        pos += units;
+        ++length;
+    }
+    const std::string_view wanted(lower, static_cast<size_t>(length));
     const auto begin = std::begin(rules);
     const auto end = std::end(rules);
-    const auto found = std::lower_bound(begin, end, name, [](const Rule &rule, QStringView wanted) {
-        return QStringView(rule.name).compare(wanted, Qt::CaseInsensitive) < 0;
-    });
-    if (found != end && QStringView(found->name).compare(name, Qt::CaseInsensitive) == 0)
-        return Element(found);
-    return Element(nullptr);
+    const auto found = std::lower_bound(begin, end, wanted,
+                                        [](const Rule &rule, std::string_view key) { return std::string_view(rule.name) < key; });
+    return Element(found != end && std::string_view(found->name) == wanted ? found : nullptr);
 }
 
-bool Element::is(QStringView lowerName) const
+template Element Element::named(Units<char16_t> name);
+template Element Element::named(Units<char> name);
+
+bool Element::is(std::string_view lowerName) const
 {
-    return m_rule && QStringView(m_rule->name) == lowerName;
+    return m_rule && std::string_view(m_rule->name) == lowerName;
 }
 
 bool Element::closesImplicitly(Element open) const

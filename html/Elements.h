@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QStringView>
+#include "TextUnits.h"
+
+#include <string_view>
 
 namespace Html {
 
@@ -10,7 +12,8 @@ class Element {
 public:
     // Any name, in any letter case; names HTML gives no rule are plain
     // elements that need a closing tag.
-    static Element named(QStringView name);
+    template <typename Char>
+    static Element named(Units<Char> name);
     Element() = default;
 
     // No content and no closing tag (BR, IMG).
@@ -23,7 +26,7 @@ public:
     // whose closing tag was left out (a new LI closes the LI before it).
     bool closesImplicitly(Element open) const;
     // lowerName in lower case.
-    bool is(QStringView lowerName) const;
+    bool is(std::string_view lowerName) const;
 
 private:
     enum Flag : unsigned {
@@ -45,7 +48,7 @@ private:
         RubyText = 1u << 15,
     };
     struct Rule {
-        const char16_t *name;
+        const char *name;
         unsigned flags;
     };
     static const Rule rules[];

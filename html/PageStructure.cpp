@@ -3,6 +3,8 @@
 #include "Elements.h"
 #include "TagScanner.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -14,113 +16,151 @@ namespace Html {
 
 namespace {
 
-char16_t asciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 // Element names compared without regard to case, looked up without making a
 // string of the name first.
+template <typename Char>
 struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::u16string_view name) const
+    size_t operator()(std::basic_string_view<Char> name) const
     {
         size_t hash = 14695981039346656037u;
-        for (const char16_t c : name)
-            hash = (hash ^ asciiLower(c)) * 1099511628211u;
+        for (const Char c : name)
+            hash = (hash ^ static_cast<size_t>(asciiLower(c))) * 1099511628211u;
         return hash;
     }
 };
 
+template <typename Char>
 struct NameEqual {
     using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const
+    bool operator()(std::basic_string_view<Char> a, std::basic_string_view<Char> b) const
     {
         return a.size() == b.size()
-            && std::equal(a.begin(), a.end(), b.begin(),
-                          [](char16_t x, char16_t y) { return asciiLower(x) == asciiLower(y); });
+            && std::equal(a.begin(), a.end(), b.begin(), [](Char x, Char y) { return asciiLower(x) == asciiLower(y); });
     }
 };
 
 } // namespace
 
+QString Problems::reason(const Problem &problem) const
+{
+    const QString &name = m_names[problem.name];
+    switch (problem.reason) {
+    case Problem::ClosingNotNeeded:
+        return u"</%1> is not needed: <%1> has no closing tag"_s.arg(name);
+    case Problem::NothingToClose:
+        return u"</%1> has no open <%1> to close"_s.arg(name);
+    case Problem::NotClosedBefore:
+        return u"<%1> is not closed before </%2>"_s.arg(name, m_names[problem.closer]);
+    case Problem::NotClosedAtEnd:
+        return u"<%1> is not closed before the end of the page"_s.arg(name);
+    }
+    return {};
+}
+
 // The elements open at each point of the page, as its tags open and close
 // them, with what does not balance.
+template <typename Char>
 class Nesting {
 public:
-    // Both lists may be null: the tags pair up, or the problems are noted,
-    // only where they are given.
-    Nesting(QStringView text, QList<PageStructure::Mark> *tags, QList<Problem> *problems)
+    // Both may be null: the tags pair up, or the problems are noted, only
+    // where they are given.
+    Nesting(Units<Char> text, std::vector<PageStructure::Mark> *tags, Problems *problems)
         : m_text(text), m_tags(tags), m_problems(problems)
     {
     }
 
     void take(const Token &token);
+    // The elements left open at the end; the problems in order.
     void finish();
     // The name of the innermost open element as its opening tag spells it,
     // or empty.
-    QStringView innermostName() const
+    Units<Char> innermostName() const
     {
-        return m_open.isEmpty() ? QStringView() : m_open.last().name;
+        return m_open.isEmpty() ? Units<Char>() : m_open.last().name;
     }
 
 private:
     struct Open {
         Range tag;
         int mark;      // in m_tags, or -1
-        QStringView name;
+        Units<Char> name;
         Element element;
         int id;
     };
 
-    int idOf(QStringView name, Element &element);
+    int idOf(Units<Char> name, Element &element);
     int addMark(const Token &token);
-    void report(Range range, QString reason)
-    {
-        if (m_problems)
-            m_problems->append(Problem{range, std::move(reason)});
-    }
+    void report(Range range, Problem::Reason reason, Units<Char> name, Units<Char> closer = {});
+    int problemName(Units<Char> name);
 
-    QStringView m_text;
-    QList<PageStructure::Mark> *m_tags;
-    QList<Problem> *m_problems;
+    Units<Char> m_text;
+    std::vector<PageStructure::Mark> *m_tags;
+    Problems *m_problems;
     QList<Open> m_open;
     // Element names, their numbers, what HTML says of each and how many of
     // each are open.
-    std::unordered_map<std::u16string, int, NameHash, NameEqual> m_ids;
+    std::unordered_map<std::basic_string<Char>, int, NameHash<Char>, NameEqual<Char>> m_ids;
     QList<Element> m_elements;
     QList<int> m_openCount;
+    // The names the problems spell, each with its place in theirs.
+    QHash<QString, int> m_problemNames;
 };
 
-int Nesting::idOf(QStringView name, Element &element)
+template <typename Char>
+int Nesting<Char>::idOf(Units<Char> name, Element &element)
 {
-    const std::u16string_view key(name.utf16(), static_cast<size_t>(name.size()));
-    const auto found = m_ids.find(key);
+    const auto found = m_ids.find(name.view());
     if (found != m_ids.end()) {
         element = m_elements[found->second];
         return found->second;
     }
     const int id = static_cast<int>(m_ids.size());
-    m_ids.emplace(key, id);
+    m_ids.emplace(name.view(), id);
     element = Element::named(name);
     m_elements.append(element);
     m_openCount.append(0);
     return id;
 }
 
-int Nesting::addMark(const Token &token)
+template <typename Char>
+int Nesting<Char>::addMark(const Token &token)
 {
     if (!m_tags)
         return -1;
-    m_tags->append(PageStructure::Mark{token.start, token.end, -1});
+    m_tags->push_back(PageStructure::Mark{token.start, token.end, -1});
     return static_cast<int>(m_tags->size() - 1);
 }
 
-void Nesting::take(const Token &token)
+template <typename Char>
+int Nesting<Char>::problemName(Units<Char> name)
+{
+    const QString spelt = name.toString();
+    const auto found = m_problemNames.constFind(spelt);
+    if (found != m_problemNames.constEnd())
+        return *found;
+    const int index = static_cast<int>(m_problems->m_names.size());
+    m_problemNames.insert(spelt, index);
+    m_problems->m_names.append(spelt);
+    return index;
+}
+
+template <typename Char>
+void Nesting<Char>::report(Range range, Problem::Reason reason, Units<Char> name, Units<Char> closer)
+{
+    if (!m_problems)
+        return;
+    const int nameIndex = problemName(name);
+    const int closerIndex = reason == Problem::NotClosedBefore ? problemName(closer) : -1;
+    m_problems->m_list.push_back(Problem{range, reason, nameIndex, closerIndex});
+}
+
+template <typename Char>
+void Nesting<Char>::take(const Token &token)
 {
     if (token.kind != Token::OpeningTag && token.kind != Token::ClosingTag)
         return;
-    const QStringView name = m_text.sliced(token.nameStart, token.nameLength);
+    const Units<Char> name = m_text.sliced(token.nameStart, token.nameLength);
     Element element;
     const int id = idOf(name, element);
     const Range range{token.start, token.end - token.start};
@@ -139,9 +179,7 @@ void Nesting::take(const Token &token)
     }
     const int mark = addMark(token);
     if (m_openCount[id] == 0) {
-        const QString written = name.toString();
-        report(range, element.isVoid() ? u"</%1> is not needed: <%1> has no closing tag"_s.arg(written)
-                                       : u"</%1> has no open <%1> to close"_s.arg(written));
+        report(range, element.isVoid() ? Problem::ClosingNotNeeded : Problem::NothingToClose, name);
         return;
     }
     for (;;) {
@@ -149,79 +187,113 @@ void Nesting::take(const Token &token)
         --m_openCount[open.id];
         if (open.id == id) {
             if (mark >= 0 && open.mark >= 0) {
-                (*m_tags)[mark].partner = open.mark;
-                (*m_tags)[open.mark].partner = mark;
+                (*m_tags)[static_cast<size_t>(mark)].partner = open.mark;
+                (*m_tags)[static_cast<size_t>(open.mark)].partner = mark;
             }
             return;
         }
         if (!open.element.endTagOptional())
-            report(open.tag, u"<%1> is not closed before </%2>"_s.arg(open.name.toString(), name.toString()));
+            report(open.tag, Problem::NotClosedBefore, open.name, name);
     }
 }
 
-void Nesting::finish()
+template <typename Char>
+void Nesting<Char>::finish()
 {
     for (const Open &open : std::as_const(m_open)) {
         if (!open.element.endTagOptional())
-            report(open.tag, u"<%1> is not closed before the end of the page"_s.arg(open.name.toString()));
+            report(open.tag, Problem::NotClosedAtEnd, open.name);
+    }
+    if (m_problems) {
+        std::sort(m_problems->m_list.begin(), m_problems->m_list.end(),
+                  [](const Problem &a, const Problem &b) { return a.range.start < b.range.start; });
+    }
+}
+
+template <typename Char>
+class PageReader {
+public:
+    static void read(PageStructure &page, Units<Char> text);
+
+private:
+    static void pairBrackets(std::vector<PageStructure::Mark> &brackets, Units<Char> text, int start, int end,
+                             bool script);
+};
+
+template <typename Char>
+void PageReader<Char>::read(PageStructure &page, Units<Char> text)
+{
+    // Every tag starts with a '<': room for all of them at once, so the list
+    // is never copied while it grows. What a text's other '<' leave unused
+    // is never touched, and costs no memory.
+    size_t opened = 0;
+    for (int pos = text.indexOf('<', 0); pos >= 0; pos = text.indexOf('<', pos + 1))
+        ++opened;
+    page.m_tags.reserve(opened);
+    Nesting<Char> nesting(text, &page.m_tags, &page.m_problems);
+    TagScanner<Char> scanner(text);
+    Token token;
+    while (scanner.next(token)) {
+        nesting.take(token);
+        if (token.kind == Token::RawText && token.language != Token::NoLanguage)
+            pairBrackets(page.m_brackets, text, token.start, token.end, token.language == Token::Script);
+        if (token.kind == Token::RawText && token.language == Token::Style)
+            page.m_styleSheetParts.append(Html::styleSheetParts(qtView(text), token.start, token.end));
+    }
+    nesting.finish();
+}
+
+// Pairs the brackets of a script or a style, passing over its strings and
+// comments.
+template <typename Char>
+void PageReader<Char>::pairBrackets(std::vector<PageStructure::Mark> &brackets, Units<Char> text, int start,
+                                    int end, bool script)
+{
+    static constexpr std::string_view openers = "([{";
+    static constexpr std::string_view closers = ")]}";
+    QList<int> open;
+    for (int pos = start; pos < end; ++pos) {
+        const Char c = text[pos];
+        if (c == '"' || c == '\'' || (script && c == '`')) {
+            for (++pos; pos < end && text[pos] != c; ++pos) {
+                if (text[pos] == '\\')
+                    ++pos;
+                else if (c != '`' && (text[pos] == '\n' || text[pos] == '\r'))
+                    break;
+            }
+        } else if (c == '/' && pos + 1 < end && text[pos + 1] == '*') {
+            const int close = text.first(end).indexOf("*/", pos + 2);
+            pos = close < 0 ? end : close + 1;
+        } else if (script && c == '/' && pos + 1 < end && text[pos + 1] == '/') {
+            while (pos < end && text[pos] != '\n' && text[pos] != '\r')
+                ++pos;
+        } else if (c == '(' || c == '[' || c == '{') {
+            open.append(static_cast<int>(brackets.size()));
+            brackets.push_back(PageStructure::Mark{pos, pos + 1, -1});
+        } else if (c == ')' || c == ']' || c == '}') {
+            const size_t kind = closers.find(static_cast<char>(c));
+            if (open.isEmpty() || text[brackets[static_cast<size_t>(open.last())].start] != Char(openers[kind]))
+                continue;
+            const int opener = open.takeLast();
+            brackets[static_cast<size_t>(opener)].partner = static_cast<int>(brackets.size());
+            brackets.push_back(PageStructure::Mark{pos, pos + 1, opener});
+        }
     }
 }
 
 PageStructure::PageStructure(QStringView text)
 {
-    Nesting nesting(text, &m_tags, &m_problems);
-    TagScanner scanner(text);
-    Token token;
-    while (scanner.next(token)) {
-        nesting.take(token);
-        if (token.kind == Token::RawText && token.language != Token::NoLanguage)
-            pairBrackets(text, token.start, token.end, token.language == Token::Script);
-        if (token.kind == Token::RawText && token.language == Token::Style)
-            m_styleSheetParts.append(Html::styleSheetParts(text, token.start, token.end));
-    }
-    nesting.finish();
-    std::sort(m_problems.begin(), m_problems.end(),
-              [](const Problem &a, const Problem &b) { return a.range.start < b.range.start; });
+    PageReader<char16_t>::read(*this, unitsOf(text));
 }
 
-// Pairs the brackets of a script or a style, passing over its strings and
-// comments.
-void PageStructure::pairBrackets(QStringView text, int start, int end, bool script)
+PageStructure::PageStructure(QByteArrayView utf8)
 {
-    static constexpr QStringView openers = u"([{";
-    static constexpr QStringView closers = u")]}";
-    QList<int> open;
-    for (int pos = start; pos < end; ++pos) {
-        const QChar c = text[pos];
-        if (c == u'"' || c == u'\'' || (script && c == u'`')) {
-            for (++pos; pos < end && text[pos] != c; ++pos) {
-                if (text[pos] == u'\\')
-                    ++pos;
-                else if (c != u'`' && (text[pos] == u'\n' || text[pos] == u'\r'))
-                    break;
-            }
-        } else if (c == u'/' && pos + 1 < end && text[pos + 1] == u'*') {
-            const qsizetype close = text.first(end).indexOf(u"*/", pos + 2);
-            pos = close < 0 ? end : static_cast<int>(close) + 1;
-        } else if (script && c == u'/' && pos + 1 < end && text[pos + 1] == u'/') {
-            while (pos < end && text[pos] != u'\n' && text[pos] != u'\r')
-                ++pos;
-        } else if (openers.contains(c)) {
-            open.append(static_cast<int>(m_brackets.size()));
-            m_brackets.append(Mark{pos, pos + 1, -1});
-        } else if (const qsizetype kind = closers.indexOf(c); kind >= 0) {
-            if (open.isEmpty() || text[m_brackets[open.last()].start] != openers[kind])
-                continue;
-            const int opener = open.takeLast();
-            m_brackets[opener].partner = static_cast<int>(m_brackets.size());
-            m_brackets.append(Mark{pos, pos + 1, opener});
-        }
-    }
+    PageReader<char>::read(*this, unitsOf(utf8));
 }
 
 // The mark at offset: the last one starting at or before it that reaches
 // at least inside characters past it.
-std::optional<Match> PageStructure::matchIn(const QList<Mark> &marks, int offset, int inside)
+std::optional<Match> PageStructure::matchIn(const std::vector<Mark> &marks, int offset, int inside)
 {
     const auto after = std::upper_bound(marks.begin(), marks.end(), offset,
                                         [](int pos, const Mark &mark) { return pos < mark.start; });
@@ -230,7 +302,7 @@ std::optional<Match> PageStructure::matchIn(const QList<Mark> &marks, int offset
     const Mark &mark = *(after - 1);
     if (mark.end < offset + inside || mark.partner < 0)
         return std::nullopt;
-    const Mark &partner = marks[mark.partner];
+    const Mark &partner = marks[static_cast<size_t>(mark.partner)];
     return Match{{mark.start, mark.end - mark.start}, {partner.start, partner.end - partner.start}};
 }
 
@@ -245,25 +317,40 @@ std::optional<Match> PageStructure::matchAt(int offset) const
     return matchIn(m_brackets, offset, 1);
 }
 
-QString closingTagCompletion(QStringView text, int offset)
+namespace {
+
+template <typename Char>
+QString completion(Units<Char> text, int offset)
 {
-    if (offset < 2 || offset > text.size() || text.sliced(offset - 2, 2) != u"</")
+    if (offset < 2 || offset > text.size() || !text.startsWith("</", offset - 2))
         return {};
-    if (offset < text.size() && (text[offset].isLetterOrNumber() || text[offset] == u'>'))
+    if (offset < text.size() && (letterOrNumberAt(text, offset) > 0 || text[offset] == '>'))
         return {};
-    const QStringView before = text.first(offset - 2);
-    Nesting nesting(before, nullptr, nullptr);
-    TagScanner scanner(before);
+    const Units<Char> before = text.first(offset - 2);
+    Nesting<Char> nesting(before, nullptr, nullptr);
+    TagScanner<Char> scanner(before);
     Token token;
     bool inside = false;
     while (scanner.next(token)) {
         nesting.take(token);
         inside = !token.terminated && token.kind != Token::RawText;
     }
-    const QStringView name = nesting.innermostName();
+    const Units<Char> name = nesting.innermostName();
     if (inside || name.isEmpty())
         return {};
     return name.toString() + u'>';
+}
+
+} // namespace
+
+QString closingTagCompletion(QStringView text, int offset)
+{
+    return completion(unitsOf(text), offset);
+}
+
+QString closingTagCompletion(QByteArrayView utf8, int offset)
+{
+    return completion(unitsOf(utf8), offset);
 }
 
 } // namespace Html

@@ -3,18 +3,52 @@
 #include <html/Range.h>
 #include <html/StyleSheet.h>
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace Html {
 
 // A tag that does not balance, and why.
 struct Problem {
+    enum Reason : unsigned char {
+        ClosingNotNeeded,   // "</BR> is not needed: <BR> has no closing tag"
+        NothingToClose,     // "</span> has no open <span> to close"
+        NotClosedBefore,    // "<span> is not closed before </div>"
+        NotClosedAtEnd,     // "<div> is not closed before the end of the page"
+    };
     Range range;
-    QString reason;
+    Reason reason;
+    // The tag's name and, for NotClosedBefore, the closing tag's, as the page
+    // spells them: indexes into the names of the problems.
+    int name;
+    int closer = -1;
+};
+
+// The tags of a page that do not balance, in the order of the page, with
+// the names they spell once each.
+class Problems {
+public:
+    using const_iterator = std::vector<Problem>::const_iterator;
+    const_iterator begin() const { return m_list.begin(); }
+    const_iterator end() const { return m_list.end(); }
+    qsizetype size() const { return static_cast<qsizetype>(m_list.size()); }
+    bool isEmpty() const { return m_list.empty(); }
+    const Problem &operator[](qsizetype i) const { return m_list[static_cast<size_t>(i)]; }
+
+    // Why the problem is one, as the user reads it.
+    QString reason(const Problem &problem) const;
+
+private:
+    template <typename> friend class Nesting;
+
+    std::vector<Problem> m_list;
+    QStringList m_names;
 };
 
 // Two tags, or two brackets, that belong together: the one at the caret first.
@@ -27,11 +61,15 @@ struct Match {
 // over its text; HTML's rules for left-out closing tags and for elements
 // without content apply, and comments and the content of script and style
 // are passed over (brackets inside script and style pair up instead).
+// Offsets are those of the text given: UTF-16 code units of text, or bytes
+// of utf8; the markup is ASCII, so both read it alike.
 class PageStructure {
 public:
-    explicit PageStructure(QStringView text = {});
+    PageStructure() = default;
+    explicit PageStructure(QStringView text);
+    explicit PageStructure(QByteArrayView utf8);
 
-    const QList<Problem> &problems() const { return m_problems; }
+    const Problems &problems() const { return m_problems; }
     // The parts of every style element's style sheet, in order.
     const QList<StyleSheetPart> &styleSheetParts() const { return m_styleSheetParts; }
     // The tag with the caret inside it (or just before or after it) and its
@@ -40,25 +78,26 @@ public:
     std::optional<Match> matchAt(int offset) const;
 
 private:
-    friend class Nesting;
+    template <typename> friend class Nesting;
+    template <typename> friend class PageReader;
     struct Mark {
         int start;
         int end;
         int partner;
     };
-    static std::optional<Match> matchIn(const QList<Mark> &marks, int offset, int inside);
-    void pairBrackets(QStringView text, int start, int end, bool script);
+    static std::optional<Match> matchIn(const std::vector<Mark> &marks, int offset, int inside);
 
-    QList<Mark> m_tags;
-    QList<Mark> m_brackets;
-    QList<Problem> m_problems;
+    std::vector<Mark> m_tags;
+    std::vector<Mark> m_brackets;
+    Problems m_problems;
     QList<StyleSheetPart> m_styleSheetParts;
 };
 
 // What typing "</" completes at offset (just after the "</"): the name of the
 // innermost element still open there, as its opening tag spells it, and ">".
 // Empty when nothing is open, when the "</" is inside a comment or a tag, or
-// when a name already follows.
+// when a name already follows. The same of UTF-8 text, offset in bytes.
 QString closingTagCompletion(QStringView text, int offset);
+QString closingTagCompletion(QByteArrayView utf8, int offset);
 
 } // namespace Html

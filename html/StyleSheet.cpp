@@ -1,32 +1,30 @@
 #include <html/StyleSheet.h>
 
+#include "TextUnits.h"
+
 namespace Html {
 
 namespace {
 
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
 // Reads one style sheet; blocks hold either rules (the sheet itself, an
 // "@media" block) or declarations (a rule's block).
+template <typename Char>
 class StyleSheetReader {
 public:
-    StyleSheetReader(QStringView text, int start, int end) : m_text(text), m_pos(start), m_end(end) {}
+    StyleSheetReader(Units<Char> text, int start, int end) : m_text(text), m_pos(start), m_end(end) {}
 
     QList<StyleSheetPart> read()
     {
         m_blocks.append(Rules);
         while (skipSpacesAndComments()) {
-            const QChar c = m_text[m_pos];
-            if (c == u'}') {
+            const Char c = m_text[m_pos];
+            if (c == '}') {
                 if (m_blocks.size() > 1)
                     m_blocks.removeLast();
                 ++m_pos;
-            } else if (c == u';') {
+            } else if (c == ';') {
                 ++m_pos;
-            } else if (c == u'@') {
+            } else if (c == '@') {
                 atRule();
             } else if (m_blocks.last() == Rules) {
                 selector(m_pos);
@@ -52,13 +50,13 @@ private:
 
     bool startsComment(int pos) const
     {
-        return pos + 1 < m_end && m_text[pos] == u'/' && m_text[pos + 1] == u'*';
+        return pos + 1 < m_end && m_text[pos] == '/' && m_text[pos + 1] == '*';
     }
 
     void comment()
     {
-        const qsizetype close = m_text.first(m_end).indexOf(u"*/", m_pos + 2);
-        const int end = close < 0 ? m_end : static_cast<int>(close) + 2;
+        const int close = m_text.first(m_end).indexOf("*/", m_pos + 2);
+        const int end = close < 0 ? m_end : close + 2;
         add(m_pos, end, StyleSheetPart::Comment);
         m_pos = end;
     }
@@ -77,9 +75,9 @@ private:
 
     void skipString()
     {
-        const QChar quote = m_text[m_pos];
+        const Char quote = m_text[m_pos];
         for (++m_pos; m_pos < m_end && m_text[m_pos] != quote; ++m_pos) {
-            if (m_text[m_pos] == u'\\')
+            if (m_text[m_pos] == '\\')
                 ++m_pos;
         }
         m_pos = std::min(m_pos + 1, m_end);
@@ -93,14 +91,14 @@ private:
         // A ';' inside parentheses ("url(data:image/png;base64,...)") ends nothing.
         int parentheses = 0;
         while (m_pos < m_end) {
-            const QChar c = m_text[m_pos];
-            if ((c == u';' && parentheses == 0) || c == u'}')
+            const Char c = m_text[m_pos];
+            if ((c == ';' && parentheses == 0) || c == '}')
                 break;
-            if (c == u'(')
+            if (c == '(')
                 ++parentheses;
-            else if (c == u')' && parentheses > 0)
+            else if (c == ')' && parentheses > 0)
                 --parentheses;
-            if (c == u'{') {
+            if (c == '{') {
                 while (!m_parts.isEmpty() && m_parts.last().range.start >= selectorStart)
                     m_parts.removeLast();
                 selector(selectorStart);
@@ -115,7 +113,7 @@ private:
     // which ends the value's stretch before it and starts one after it.
     void stepThroughValue(int &start)
     {
-        if (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'') {
+        if (m_text[m_pos] == '"' || m_text[m_pos] == '\'') {
             skipString();
         } else if (startsComment(m_pos)) {
             add(start, m_pos, StyleSheetPart::Value);
@@ -130,8 +128,8 @@ private:
     void selector(int start)
     {
         m_pos = start;
-        while (m_pos < m_end && m_text[m_pos] != u'{') {
-            if (m_text[m_pos] == u'"' || m_text[m_pos] == u'\'')
+        while (m_pos < m_end && m_text[m_pos] != '{') {
+            if (m_text[m_pos] == '"' || m_text[m_pos] == '\'')
                 skipString();
             else
                 ++m_pos;
@@ -146,15 +144,15 @@ private:
     void declaration()
     {
         const int start = m_pos;
-        while (m_pos < m_end && m_text[m_pos] != u':' && m_text[m_pos] != u';' && m_text[m_pos] != u'}'
-               && m_text[m_pos] != u'{' && !startsComment(m_pos))
+        while (m_pos < m_end && m_text[m_pos] != ':' && m_text[m_pos] != ';' && m_text[m_pos] != '}'
+               && m_text[m_pos] != '{' && !startsComment(m_pos))
             ++m_pos;
-        if (m_pos < m_end && m_text[m_pos] == u'{') {
+        if (m_pos < m_end && m_text[m_pos] == '{') {
             selector(start);
             return;
         }
         add(start, m_pos, StyleSheetPart::Property);
-        if (m_pos < m_end && m_text[m_pos] == u':') {
+        if (m_pos < m_end && m_text[m_pos] == ':') {
             ++m_pos;
             value(start);
         }
@@ -166,28 +164,33 @@ private:
     {
         const int start = m_pos;
         ++m_pos;
-        while (m_pos < m_end && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'-'))
-            ++m_pos;
+        while (m_pos < m_end) {
+            if (m_text[m_pos] == '-') {
+                ++m_pos;
+                continue;
+            }
+            const int units = letterOrNumberAt(m_text, m_pos);
+            if (units == 0 || m_pos + units > m_end)
+                break;
+            m_pos += units;
+        }
         add(start, m_pos, StyleSheetPart::AtRule);
-        const QStringView name = m_text.sliced(start + 1, m_pos - start - 1);
+        const Units<Char> name = m_text.sliced(start + 1, m_pos - start - 1);
         int prelude = m_pos;
-        while (m_pos < m_end && m_text[m_pos] != u'{' && m_text[m_pos] != u';' && m_text[m_pos] != u'}')
+        while (m_pos < m_end && m_text[m_pos] != '{' && m_text[m_pos] != ';' && m_text[m_pos] != '}')
             stepThroughValue(prelude);
         add(prelude, m_pos, StyleSheetPart::Value);
-        if (m_pos < m_end && m_text[m_pos] == u'{') {
-            const bool holdsRules = name.compare(u"media", Qt::CaseInsensitive) == 0
-                || name.compare(u"supports", Qt::CaseInsensitive) == 0
-                || name.compare(u"document", Qt::CaseInsensitive) == 0
-                || name.compare(u"layer", Qt::CaseInsensitive) == 0
-                || name.compare(u"container", Qt::CaseInsensitive) == 0;
+        if (m_pos < m_end && m_text[m_pos] == '{') {
+            const auto is = [&name](std::string_view lower) { return endOfName(name, 0, lower) == name.size(); };
+            const bool holdsRules = is("media") || is("supports") || is("document") || is("layer") || is("container");
             m_blocks.append(holdsRules ? Rules : Declarations);
             ++m_pos;
-        } else if (m_pos < m_end && m_text[m_pos] == u';') {
+        } else if (m_pos < m_end && m_text[m_pos] == ';') {
             ++m_pos;
         }
     }
 
-    QStringView m_text;
+    Units<Char> m_text;
     int m_pos;
     int m_end;
     QList<Block> m_blocks;
@@ -198,7 +201,12 @@ private:
 
 QList<StyleSheetPart> styleSheetParts(QStringView text, int start, int end)
 {
-    return StyleSheetReader(text, start, end).read();
+    return StyleSheetReader(unitsOf(text), start, end).read();
+}
+
+QList<StyleSheetPart> styleSheetParts(QByteArrayView utf8, int start, int end)
+{
+    return StyleSheetReader(unitsOf(utf8), start, end).read();
 }
 
 } // namespace Html

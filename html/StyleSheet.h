@@ -2,6 +2,7 @@
 
 #include <html/Range.h>
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringView>
 
@@ -18,7 +19,8 @@ struct StyleSheetPart {
 // The parts of the style sheet between start and end of text (a style
 // element's content), in order, in one pass: selectors, property names,
 // values (strings included), comments and at-rules ("@media"). Blocks nest
-// as in "@media" and in nested rules.
+// as in "@media" and in nested rules. The same of UTF-8 text, in bytes.
 QList<StyleSheetPart> styleSheetParts(QStringView text, int start, int end);
+QList<StyleSheetPart> styleSheetParts(QByteArrayView utf8, int start, int end);
 
 } // namespace Html

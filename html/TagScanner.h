@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringView>
+#include "TextUnits.h"
 
 namespace Html {
 
@@ -23,10 +23,12 @@ struct Token {
 // Reads the markup of a page from the start, one token at a time, in one
 // pass: text between tokens is passed over. Names and the elements with raw
 // content are recognised without regard to case; quoted attribute values may
-// hold '>' and '<'.
+// hold '>' and '<'. Char is char16_t for UTF-16 text, char for UTF-8 bytes;
+// offsets count them.
+template <typename Char>
 class TagScanner {
 public:
-    explicit TagScanner(QStringView text) : m_text(text) {}
+    explicit TagScanner(Units<Char> text) : m_text(text) {}
 
     // The next token, or false at the end of the text.
     bool next(Token &token);
@@ -34,16 +36,19 @@ public:
 private:
     bool scanTag(int start, Token &token);
     int endOfAttributes(int pos, Token &token) const;
-    int closingTagOfRawText(int from, QStringView name) const;
-    int endOf(QStringView what, int from) const;
+    int closingTagOfRawText(int from, Units<Char> name) const;
+    int endOf(std::string_view what, int from) const;
 
-    QStringView m_text;
+    Units<Char> m_text;
     int m_pos = 0;
     // After an opening tag of an element with raw content: that content and
     // its element's name.
     int m_rawTextStart = -1;
-    QStringView m_rawTextName;
+    Units<Char> m_rawTextName;
     Token::Language m_rawTextLanguage = Token::NoLanguage;
 };
+
+extern template class TagScanner<char16_t>;
+extern template class TagScanner<char>;
 
 } // namespace Html

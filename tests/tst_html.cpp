@@ -3,7 +3,10 @@
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
 
+#include <QHash>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,6 +27,40 @@ QString shown(const QString &page, Html::Range range)
     return page.mid(range.start, range.length) + u'@' + QString::number(range.start);
 }
 
+QString shown(const QByteArray &page, Html::Range range)
+{
+    return QString::fromUtf8(page.mid(range.start, range.length)) + u'@' + QString::number(range.start);
+}
+
+// Everything the structure of a page tells, and what "</" completes at each
+// offset, with the offsets told in UTF-16 code units: inUtf16 turns an
+// offset of the text read into one of the page. Offsets within a surrogate
+// pair are left out: no caret stands there.
+template <typename Text>
+QStringList everything(const QString &page, Text text, const std::function<int(int)> &inUtf16,
+                       const std::function<int(int)> &ofUtf16)
+{
+    const auto range = [&](Html::Range r) {
+        return QString::number(inUtf16(r.start)) + u'-' + QString::number(inUtf16(r.end()));
+    };
+    const Html::PageStructure structure(text);
+    QStringList facts;
+    for (const Html::Problem &problem : structure.problems())
+        facts.append(range(problem.range) + u' ' + structure.problems().reason(problem));
+    for (const Html::StyleSheetPart &part : structure.styleSheetParts())
+        facts.append(range(part.range) + u" part "_s + QString::number(part.kind));
+    for (int offset = 0; offset <= page.size(); ++offset) {
+        if (offset > 0 && offset < page.size() && page[offset].isLowSurrogate())
+            continue;
+        const int at = ofUtf16(offset);
+        if (const std::optional<Html::Match> match = structure.matchAt(at))
+            facts.append(u"match at "_s + QString::number(offset) + u' ' + range(match->here) + u' ' + range(match->partner));
+        if (const QString completion = Html::closingTagCompletion(text, at); !completion.isEmpty())
+            facts.append(u"completion at "_s + QString::number(offset) + u' ' + completion);
+    }
+    return facts;
+}
+
 } // namespace
 
 class TestHtml : public QObject {
@@ -40,6 +77,10 @@ private Q_SLOTS:
     void styleSheet();
     void styleSheetsOfAPage();
     void largePageInOnePass();
+    void utf8ReadAsText_data();
+    void utf8ReadAsText();
+    void bytesNotUtf8_data();
+    void bytesNotUtf8();
 };
 
 void TestHtml::problems_data()
@@ -96,6 +137,10 @@ void TestHtml::problems_data()
     QTest::newRow("custom elements") << u"<my-card><My-Card>x</my-card>"_s
         << QStringList{u"<my-card>@0 <my-card> is not closed before the end of the page"_s};
     QTest::newRow("empty page") << QString() << QStringList{};
+    // Qt's case folding takes the Kelvin sign for a k.
+    QTest::newRow("name with a letter folded to ASCII") << u"<p>a<bloc\u212Aquote>b</p>"_s
+        << QStringList{u"<bloc\u212Aquote>@4 <bloc\u212Aquote> is not closed before the end of the page"_s,
+                       u"</p>@17 </p> has no open <p> to close"_s};
 }
 
 void TestHtml::problems()
@@ -106,7 +151,7 @@ void TestHtml::problems()
     const Html::PageStructure structure(page);
     QStringList found;
     for (const Html::Problem &problem : structure.problems())
-        found.append(shown(page, problem.range) + u' ' + problem.reason);
+        found.append(shown(page, problem.range) + u' ' + structure.problems().reason(problem));
     QCOMPARE(found, expected);
 }
 
@@ -145,6 +190,9 @@ void TestHtml::match_data()
         << u")@32 (@23"_s;
     QTest::newRow("bracket outside script") << u"f(|a)"_s << QString();
     QTest::newRow("tag of a script") << u"<scr|ipt>(a)</script>"_s << u"<script>@0 </script>@11"_s;
+    // Qt's case folding takes U+017F for an s: the script ends there.
+    QTest::newRow("script closed by a folded name") << u"<script>x</\u017Fcript><|b>y</b>"_s
+        << u"<b>@18 </b>@22"_s;
 }
 
 void TestHtml::match()
@@ -216,6 +264,13 @@ void TestHtml::styleSheet_data()
     QTest::newRow("unfinished") << u"a { color: re"_s << QStringList{u"S:a"_s, u"P:color"_s, u"V:re"_s};
     QTest::newRow("unterminated comment") << u"a { } /* open"_s << QStringList{u"S:a"_s, u"C:/* open"_s};
     QTest::newRow("stray closing brace") << u"} a { b: c }"_s << QStringList{u"S:a"_s, u"P:b"_s, u"V:c"_s};
+    QTest::newRow("at-rule named in a folded letter") << u"@\u017Fupports (x) { p { margin: 0 } }"_s
+        << QStringList{u"A:@\u017Fupports"_s, u"V:(x)"_s, u"S:p"_s, u"P:margin"_s, u"V:0"_s};
+    QTest::newRow("at-rule named in letters of any script") << u"@m\u00E9dia\u4E2D x { b: c }"_s
+        << QStringList{u"A:@m\u00E9dia\u4E2D"_s, u"V:x"_s, u"P:b"_s, u"V:c"_s};
+    // A surrogate is no letter: the name ends before it.
+    QTest::newRow("at-rule name before a character outside the BMP") << u"@\U0001D400x { b: c }"_s
+        << QStringList{u"A:@"_s, u"V:\U0001D400x"_s, u"P:b"_s, u"V:c"_s};
 }
 
 void TestHtml::styleSheet()
@@ -248,10 +303,104 @@ void TestHtml::largePageInOnePass()
 {
     constexpr int count = 50000;
     const QString page = u"<div>"_s.repeated(count) + u"</span>"_s.repeated(count);
-    const QList<Html::Problem> problems = Html::PageStructure(page).problems();
+    const Html::PageStructure structure(page);
+    const Html::Problems &problems = structure.problems();
     QCOMPARE(problems.size(), 2 * count);
-    QCOMPARE(problems.first().reason, u"<div> is not closed before the end of the page"_s);
-    QCOMPARE(problems.last().reason, u"</span> has no open <span> to close"_s);
+    QCOMPARE(problems.reason(problems[0]), u"<div> is not closed before the end of the page"_s);
+    QCOMPARE(problems.reason(problems[problems.size() - 1]), u"</span> has no open <span> to close"_s);
+}
+
+// The editor reads its own UTF-8: every fact is the one its text gives,
+// at the bytes of the same characters.
+void TestHtml::utf8ReadAsText_data()
+{
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("characters of two and three bytes before tags") << u"\u00E9\u4E2D<div><span>x</div></b>"_s;
+    QTest::newRow("characters outside the BMP")
+        << u"<p title=\"\U0001F600\">\U0001F600</p></b>\U0001F600<i>\U0001F600</"_s;
+    QTest::newRow("CR LF") << u"<ul>\r\n<li>a\r\n</ul>\r\n</li>\r\n<div>\r\n</"_s;
+    QTest::newRow("a NUL character") << u"<b>\u0000</i><p title=\"\u0000\">\u0000</p></"_s;
+    QTest::newRow("U+FEFF at the start") << u"\uFEFF<div>x</span></"_s;
+    QTest::newRow("script and style after wide characters")
+        << u"\u4E2D<script>f(\"\U0001F600\", [1, '\u00E9'])</script><style>\u00E9 { color: red } "
+           "@m\u00E9dia x { p { margin: 0 } }</style>"_s;
+    QTest::newRow("names folded to ASCII")
+        << u"<p>a<bloc\u212Aquote>b</p><script>x</\u017Fcript><b>y</b><style>@\u017Fupports (x) { p { a: b } }</style>"_s;
+    QTest::newRow("wide characters in names") << u"<\u00E9l\u00E9ment>x</\u00C9L\u00C9MENT></\u00E9l\u00E9ment><x\U0001F600>"_s;
+    QTest::newRow("letters after </") << u"<div>x</\u00E9 </\u4E2D </\U0001F600 </"_s;
+}
+
+void TestHtml::utf8ReadAsText()
+{
+    QFETCH(QString, page);
+
+    const QByteArray utf8 = page.toUtf8();
+    // The byte offset of each UTF-16 offset, and back.
+    QList<int> bytesAt(page.size() + 1, -1);
+    QHash<int, int> unitsAt;
+    for (int units = 0, bytes = 0;; ) {
+        bytesAt[units] = bytes;
+        unitsAt[bytes] = units;
+        if (units == page.size())
+            break;
+        const int width = page[units].isHighSurrogate() ? 2 : 1;
+        bytes += static_cast<int>(page.mid(units, width).toUtf8().size());
+        units += width;
+    }
+    const auto same = [](int offset) { return offset; };
+    const auto inUnits = [&unitsAt](int offset) { return unitsAt.value(offset, -1); };
+    const auto inBytes = [&bytesAt](int offset) { return bytesAt[offset]; };
+    const QStringList fromText = everything(page, QStringView(page), same, same);
+    QVERIFY(!fromText.isEmpty());
+    QCOMPARE(everything(page, QByteArrayView(utf8), inUnits, inBytes), fromText);
+}
+
+// Bytes that are not UTF-8 are characters of their own: offsets are bytes,
+// and names compare byte for byte.
+void TestHtml::bytesNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QStringList>("problems");
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<QString>("completion");
+
+    QTest::newRow("before tags") << QByteArray("\xFF\xFE<b>x</i>") << 3
+        << QStringList{u"<b>@2 <b> is not closed before the end of the page"_s,
+                       u"</i>@6 </i> has no open <i> to close"_s}
+        << QString() << QString();
+    QTest::newRow("a sequence cut short") << QByteArray("\xE4\xB8<p>a</p>") << 3 << QStringList{}
+        << u"<p>@2 </p>@6"_s << QString();
+    QTest::newRow("in names") << QByteArray("<b\xFF>x</b\xFF></b\xFE>") << 1
+        << QStringList{u"</b\uFFFD>@10 </b\uFFFD> has no open <b\uFFFD> to close"_s}
+        << u"<b\uFFFD>@0 </b\uFFFD>@5"_s << QString();
+    QTest::newRow("a lone continuation byte in a value") << QByteArray("<a title=\"\x80\">x</a>") << 14
+        << QStringList{} << u"</a>@14 <a title=\"\uFFFD\">@0"_s << QString();
+    QTest::newRow("completing a name") << QByteArray("<b\xFF>x</") << 7
+        << QStringList{u"<b\uFFFD>@0 <b\uFFFD> is not closed before the end of the page"_s}
+        << QString() << u"b\uFFFD>"_s;
+    QTest::newRow("a lead byte after </") << QByteArray("<b>x</\xC3") << 6
+        << QStringList{u"<b>@0 <b> is not closed before the end of the page"_s}
+        << QString() << u"b>"_s;
+}
+
+void TestHtml::bytesNotUtf8()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, caret);
+    QFETCH(QStringList, problems);
+    QFETCH(QString, match);
+    QFETCH(QString, completion);
+
+    const Html::PageStructure structure(page);
+    QStringList found;
+    for (const Html::Problem &problem : structure.problems())
+        found.append(shown(page, problem.range) + u' ' + structure.problems().reason(problem));
+    QCOMPARE(found, problems);
+    const std::optional<Html::Match> matched = structure.matchAt(caret);
+    QCOMPARE(matched ? shown(page, matched->here) + u' ' + shown(page, matched->partner) : QString(), match);
+    QCOMPARE(Html::closingTagCompletion(QByteArrayView(page), caret), completion);
 }
 
 QTEST_GUILESS_MAIN(TestHtml)

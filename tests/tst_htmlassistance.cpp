@@ -108,8 +108,11 @@ private Q_SLOTS:
     void colouringKeptByWrapAndJoins();
     void marks_data();
     void marks();
+    void styleSheetMarks_data();
+    void styleSheetMarks();
     void matchFollowsTheCaret();
     void reasonAsToolTip();
+    void reasonKeptWhileWorkedOutAgain();
     void closingTagCompletion_data();
     void closingTagCompletion();
     void completionUndoneInOneStep();
@@ -285,6 +288,39 @@ void TestHtmlAssistance::marks_data()
         << u"<ul>@0 | </ul>@18"_s;
     QTest::newRow("bracket in a script") << u"<script>f(a)</script>"_s << 10 << QString()
         << u"(@9 | )@11"_s;
+    QTest::newRow("characters of two, three and four bytes before")
+        << u"\u00E9\u4E2D\U0001F600<p>x</p></i>"_s << 4
+        << u"</i>@12 </i> has no open <i> to close"_s << u"<p>@4 | </p>@8"_s;
+    QTest::newRow("after a U+FEFF at the start") << u"\uFEFF<b>x</b></i>"_s << 1
+        << u"</i>@9 </i> has no open <i> to close"_s << u"<b>@1 | </b>@5"_s;
+    QTest::newRow("a NUL character") << u"<b>\u0000</b></i>"_s << 0
+        << u"</i>@8 </i> has no open <i> to close"_s << u"<b>@0 | </b>@4"_s;
+    QTest::newRow("bracket after CR LF and a wide character")
+        << u"<p>\r\n\u4E2D</p>\r\n<script>f(a)</script>"_s << 22 << QString() << u"(@21 | )@23"_s;
+}
+
+// The style sheets are coloured where they stand, whatever comes before.
+void TestHtmlAssistance::styleSheetMarks_data()
+{
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("plain") << u"<style>body { color: #000 }</style>"_s;
+    QTest::newRow("after wide characters") << u"\u00E9\u4E2D\U0001F600<style>body { color: #000 }</style>"_s;
+    QTest::newRow("after a U+FEFF and CR LF") << u"\uFEFF<p>\r\n</p>\r\n<style>body { color: #000 }</style>"_s;
+}
+
+void TestHtmlAssistance::styleSheetMarks()
+{
+    QFETCH(QString, page);
+
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(page);
+    QVERIFY(waitForMarks(editor).isEmpty());
+    QStringList parts;
+    for (const auto &[part, colour] : StylingProbe::styleSheetColours(editor))
+        parts.append(part);
+    QCOMPARE(parts, (QStringList{u"body"_s, u"color"_s, u"#000"_s}));
 }
 
 void TestHtmlAssistance::marks()
@@ -336,6 +372,18 @@ void TestHtmlAssistance::reasonAsToolTip()
     QCOMPARE(QToolTip::isVisible(), false);
 }
 
+// A change moves the marks with the text; each keeps its reason until the
+// page is worked out again.
+void TestHtmlAssistance::reasonKeptWhileWorkedOutAgain()
+{
+    Editor editor;
+    QVERIFY(showWithMarks(editor, u"text</span>"_s).isEmpty());
+    editor.setSelStart(0);
+    editor.replaceSelection(u"\u4E2D"_s);
+    StylingProbe::restMouseAt(editor, 7);
+    QCOMPARE(QToolTip::text(), u"</span> has no open <span> to close"_s);
+}
+
 void TestHtmlAssistance::closingTagCompletion_data()
 {
     QTest::addColumn<QString>("page");
@@ -349,6 +397,9 @@ void TestHtmlAssistance::closingTagCompletion_data()
     QTest::newRow("nothing open") << u"<b>x</b>"_s << u"</"_s << u"<b>x</b></"_s;
     QTest::newRow("in a comment") << u"<b><!-- "_s << u"</"_s << u"<b><!-- </"_s;
     QTest::newRow("slash alone") << u"<b>a"_s << u"/"_s << u"<b>a/"_s;
+    QTest::newRow("after wide characters") << u"<\u00E9>\U0001F600<b>\u4E2D"_s << u"</"_s
+        << u"<\u00E9>\U0001F600<b>\u4E2D</b>"_s;
+    QTest::newRow("a wide name") << u"<x\u00E9\U0001F600>a"_s << u"</"_s << u"<x\u00E9\U0001F600>a</x\u00E9\U0001F600>"_s;
 }
 
 void TestHtmlAssistance::closingTagCompletion()
