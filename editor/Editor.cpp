@@ -526,9 +526,8 @@ void Editor::completeClosingTag()
     const long length = m_view->send(Sci::SCI_GETLENGTH);
     const long end = std::min(length, caret + 1);
     const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETRANGEPOINTER, 0, end));
-    const QString before = Utf8::toText(QByteArrayView(bytes, caret));
-    const QString page = before + Utf8::toText(QByteArrayView(bytes + caret, end - caret));
-    const QByteArray completion = Html::closingTagCompletion(page, static_cast<int>(before.size())).toUtf8();
+    const QByteArray completion =
+        Html::closingTagCompletion(QByteArrayView(bytes, end), static_cast<int>(caret)).toUtf8();
     if (completion.isEmpty())
         return;
     m_view->send(Sci::SCI_BEGINUNDOACTION);
