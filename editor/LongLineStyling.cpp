@@ -145,6 +145,7 @@ void ScintillaView::styleNeeded(long target)
             if (styled)
                 dropUnitStyles(line);
         } else if (!styled) {
+            makeRoomForLongLines();
             styleUnits(lineStart, lineEnd, lineStart, lineEnd);
             send(SCI_SETLINESTATE, line, unitStyledLine);
         } else if (restyleChanges && line <= lastChangedLine) {
@@ -154,6 +155,20 @@ void ScintillaView::styleNeeded(long target)
     }
     const long styledTo = lastLine + 1 < send(SCI_GETLINECOUNT) ? send(SCI_POSITIONFROMLINE, lastLine + 1) : total;
     send(SCI_STARTSTYLING, static_cast<unsigned long>(std::max(styledTo, std::min(target, total))));
+}
+
+// A long line is measured again after every change; without a large cache,
+// in all of its pieces (a page of short lines does with the engine's own
+// cache, and a large one costs 16 MB). The engine finds an entry in one of
+// two slots, the hash modulo the size and 37 times the hash modulo the size:
+// with a size that is a power of two, the second slot follows from the first
+// and the entries of a long line push each other out. A prime size keeps the
+// two slots independent.
+void ScintillaView::makeRoomForLongLines()
+{
+    constexpr long longLineCache = 1048573;
+    if (send(SCI_GETPOSITIONCACHE) < longLineCache)
+        send(SCI_SETPOSITIONCACHE, longLineCache);
 }
 
 // The lexer and the long-line styling each keep a state per line, with
@@ -211,14 +226,16 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     };
     const auto styleAt = [this](long pos) { return static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos))); };
     // A unit starts after a space, and a unit styled before starts where the
-    // style changes; a walk back through text styled otherwise stops before
-    // it gets long, where a UTF-8 sequence starts.
+    // family of its style changes; a walk back through text styled otherwise
+    // stops before it gets long, where a UTF-8 sequence starts.
     const auto unitStartsAt = [&](long pos) {
         const char c = charAt(pos);
         const char before = charAt(pos - 1);
         if (LongLineUnits::isSpaceOrTab(c))
             return false;
-        return LongLineUnits::isSpaceOrTab(before) || (!Utf8::isContinuationByte(c) && styleAt(pos - 1) != styleAt(pos));
+        return LongLineUnits::isSpaceOrTab(before)
+               || (!Utf8::isContinuationByte(c)
+                   && LongLineUnits::familyOf(styleAt(pos - 1)) != LongLineUnits::familyOf(styleAt(pos)));
     };
     long start = std::min(from, lineEnd);
     const long walkLimit = std::max(lineStart, start - walkBackLimit);
@@ -260,10 +277,11 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
             end == lineEnd ? 0 : LongLineUnits::unitStyle(QByteArrayView(text + (pos - base), end - pos), previous);
         // Settled where a unit begins that began there before, with the style
         // it had: the cuts and styles after it are those it had too.
-        if (pos >= settledFrom && styleAt(pos) == style && (pos == lineStart || styleAt(pos - 1) != style))
+        if (pos >= settledFrom && styleAt(pos) == style
+            && (pos == lineStart || LongLineUnits::familyOf(styleAt(pos - 1)) != LongLineUnits::familyOf(style)))
             break;
-        styles.append(end - pos, style);
-        previous = style;
+        LongLineUnits::appendUnitStyles(QByteArrayView(text + (pos - base), end - pos), style, styles);
+        previous = styles.back();
         afterSpace = LongLineUnits::isSpaceOrTab(text[end - 1 - base]);
         pos = end;
     }

@@ -53,10 +53,34 @@ char unitStyle(QByteArrayView unit, char previous)
     unsigned hash = fnvOffset;
     for (const char c : unit)
         hash = (hash ^ static_cast<unsigned char>(c)) * fnvPrime;
-    char style = static_cast<char>(firstStyle + (hash >> weakBits) % styleCount);
-    if (style == previous)
-        style = static_cast<char>(firstStyle + (style - firstStyle + 1) % styleCount);
-    return style;
+    int family = static_cast<int>((hash >> weakBits) % familyCount);
+    if (family == familyOf(previous))
+        family = (family + 1) % familyCount;
+    return static_cast<char>(firstStyle + family);
+}
+
+void appendUnitStyles(QByteArrayView unit, char style, QByteArray &styles)
+{
+    if (familyOf(style) < 0 || unit.isEmpty() || isSpaceOrTab(unit.back())) {
+        styles.append(unit.size(), style);
+        return;
+    }
+    const auto isAscii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    const char other = static_cast<char>(style + familyCount);
+    bool second = false;
+    for (qsizetype pos = 0; pos < unit.size();) {
+        qsizetype end = pos + 1;
+        if (isAscii(unit[pos])) {
+            if (end < unit.size() && isAscii(unit[end]))
+                ++end;
+        } else {
+            while (end < unit.size() && Utf8::isContinuationByte(unit[end]))
+                ++end;
+        }
+        styles.append(end - pos, second ? other : style);
+        second = !second;
+        pos = end;
+    }
 }
 
 } // namespace LongLineUnits

@@ -58,13 +58,6 @@ ScintillaView::ScintillaView(Editor *owner)
     // "before" notifications are enough to know the text changed.
     send(SCI_SETMODEVENTMASK, SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE | SC_MOD_CHANGEFOLD);
     send(SCI_ALLOCATELINECHARACTERINDEX, utf16Index);
-    // Long lines are measured again after every change without a large cache.
-    // The engine finds an entry in one of two slots, the hash modulo the size
-    // and 37 times the hash modulo the size: with a size that is a power of
-    // two, the second slot follows from the first and the entries of a long
-    // line without spaces, all different, push each other out. A prime size
-    // keeps the two slots independent.
-    send(SCI_SETPOSITIONCACHE, 1048573);
     // Keys that take a whole line away without a sign have no place in a page
     // editor: Ctrl+L cut the line to the clipboard, Ctrl+Shift+L deleted it.
     // The zoom is the program's, kept in its settings: the engine's zoom keys

@@ -89,6 +89,7 @@ public:
     // takes them again.
     void refreshStyles();
     void keepPageLayouts();
+    void makeRoomForLongLines();
     void copyStyle(int from, int to);
     void copyStyleToUnitStyles();
     void clearLineStates();

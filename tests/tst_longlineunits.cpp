@@ -12,6 +12,8 @@ private Q_SLOTS:
     void unitLength();
     void unitStyle_data();
     void unitStyle();
+    void unitStyles_data();
+    void unitStyles();
 };
 
 void TestLongLineUnits::unitLength_data()
@@ -63,22 +65,59 @@ void TestLongLineUnits::unitStyle_data()
     QTest::newRow("two-byte characters") << QByteArray("\xC3\xA9\xC3\xA9");
 }
 
-// A unit's style is one of the unit styles, chosen by its text, and never the
-// style of the unit before it.
+// A unit's style is the first style of a family, chosen by its text, and
+// never of the family of the style before it.
 void TestLongLineUnits::unitStyle()
 {
     QFETCH(QByteArray, unit);
     const char free = LongLineUnits::unitStyle(unit, 0);
-    QVERIFY(free >= LongLineUnits::firstStyle && free < LongLineUnits::firstStyle + LongLineUnits::styleCount);
+    QVERIFY(free >= LongLineUnits::firstStyle && free < LongLineUnits::firstStyle + LongLineUnits::familyCount);
     QCOMPARE(LongLineUnits::unitStyle(unit, 0), free);
     for (int previous = LongLineUnits::firstStyle; previous < LongLineUnits::firstStyle + LongLineUnits::styleCount;
          ++previous) {
         const char style = LongLineUnits::unitStyle(unit, char(previous));
-        QVERIFY(style != char(previous));
-        QVERIFY(style >= LongLineUnits::firstStyle && style < LongLineUnits::firstStyle + LongLineUnits::styleCount);
-        if (previous != free)
+        QVERIFY(LongLineUnits::familyOf(style) != LongLineUnits::familyOf(char(previous)));
+        QVERIFY(style >= LongLineUnits::firstStyle && style < LongLineUnits::firstStyle + LongLineUnits::familyCount);
+        if (LongLineUnits::familyOf(char(previous)) != LongLineUnits::familyOf(free))
             QCOMPARE(style, free);
     }
+}
+
+void TestLongLineUnits::unitStyles_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("styles");  // '1' is style 1 and so on
+
+    const QByteArray eAcute = "\xC3\xA9";
+    const QByteArray euro = "\xE2\x82\xAC";
+    QTest::newRow("a word with its space is one piece") << QByteArray("word ") << 1 << QByteArray("11111");
+    QTest::newRow("spaces only") << QByteArray("  \t") << 2 << QByteArray("222");
+    QTest::newRow("a piece of a run goes in pairs") << QByteArray("ABCDEFG") << 2 << QByteArray("2255225");
+    QTest::newRow("the third family pairs with the sixth style") << QByteArray("abcd") << 3 << QByteArray("3366");
+    QTest::newRow("a character of two bytes is a piece of its own") << "a" + eAcute + "bc" << 1
+                                                                    << QByteArray("14411");
+    QTest::newRow("so is one of three bytes") << euro + euro + "xy" << 1 << QByteArray("11144411");
+    QTest::newRow("the line end's style goes to the whole unit") << QByteArray("ABCDEFG") << 0
+                                                                 << QByteArray(7, '0');
+    QTest::newRow("an empty unit") << QByteArray() << 1 << QByteArray();
+}
+
+void TestLongLineUnits::unitStyles()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(int, style);
+    QFETCH(QByteArray, styles);
+
+    QByteArray found("before");
+    LongLineUnits::appendUnitStyles(unit, char(style), found);
+    QVERIFY(found.startsWith("before"));
+    QByteArray shown;
+    for (const char s : found.sliced(6))
+        shown.append(char('0' + s));
+    QCOMPARE(shown, styles);
+    for (const char s : found.sliced(6))
+        QCOMPARE(LongLineUnits::familyOf(s), style == 0 ? -1 : LongLineUnits::familyOf(char(style)));
 }
 
 QTEST_GUILESS_MAIN(TestLongLineUnits)
