@@ -5,6 +5,7 @@
 #include <ui/Guard.h>
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <csignal>
@@ -20,6 +21,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("pennix"));
     QGuiApplication::setDesktopFileName(QStringLiteral("pennix"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+
+    // Qt's painting hands a fill of more than 96 spans (a scroll bar's
+    // gradient, a tall line) to the global thread pool and waits for it. The
+    // window's first paint started eight threads that way and spent more time
+    // waking them than filling; one worker does those fills in turn.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     CommandLine::answerWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
