@@ -257,10 +257,12 @@ void TestMainWindow::showingAgainBringsToFront()
     Application::createWindows();
     Form1->show();
     QAction *command = controlNamed(Form1, item);
-    auto *shown = Form1->findChild<QWidget *>(window);
-    QVERIFY(command && shown);
+    QVERIFY(command);
 
+    // The first time, the command makes the window.
     command->trigger();
+    auto *shown = Form1->findChild<QWidget *>(window);
+    QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(shown));
     shown->move(shown->pos() + QPoint(37, 23));  // the user moved it
