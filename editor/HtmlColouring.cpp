@@ -8,13 +8,16 @@
 #undef slots
 #undef signals
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace {
 
 using Html = QsciLexerHTML;
 
 enum class Kind { Plain, Tag, Attribute, Value, Comment, Entity, Keyword, Number, Declaration };
+constexpr std::size_t kinds = 9;
 
 struct Look {
     QColor wanted;   // on white
@@ -89,15 +92,30 @@ Kind kindOf(int style)
 // The styles the HTML lexer uses, all below the engine's predefined ones.
 constexpr int lexerStyles = 128;
 
+// A colour channel made linear, for the 256 values: legible() tries up to
+// 512 colours for each class, and start-up finds the classes' colours three
+// times.
 double channel(int value)
 {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            table[static_cast<std::size_t>(v)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return linear[static_cast<std::size_t>(value)];
 }
 
 double luminance(const QColor &color)
 {
     return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
+}
+
+double ratio(double la, double lb)
+{
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 QColor mixed(const QColor &from, const QColor &to, double amount)
@@ -121,16 +139,15 @@ QColor HtmlColouring::styleSheetColour(Html::StyleSheetPart::Kind kind, const QC
 
 double HtmlColouring::contrastRatio(const QColor &a, const QColor &b)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ratio(luminance(a), luminance(b));
 }
 
 QColor HtmlColouring::legible(const QColor &wanted, const QColor &background)
 {
     // A little above 4.5, so that no rounding anywhere brings it below.
     constexpr double enough = 4.55;
-    if (contrastRatio(wanted, background) >= enough)
+    const double behind = luminance(background);
+    if (ratio(luminance(wanted), behind) >= enough)
         return wanted;
     // Towards black and towards white, the first step that is legible; the
     // nearer of the two wins. One of them always gets there: black or white
@@ -140,11 +157,11 @@ QColor HtmlColouring::legible(const QColor &wanted, const QColor &background)
         const double amount = static_cast<double>(step) / steps;
         for (const QColor &end : {QColor(Qt::black), QColor(Qt::white)}) {
             const QColor candidate = mixed(wanted, end, amount);
-            if (contrastRatio(candidate, background) >= enough)
+            if (ratio(luminance(candidate), behind) >= enough)
                 return candidate;
         }
     }
-    return luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    return behind > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 void HtmlColouring::setActive(bool on)
@@ -177,11 +194,16 @@ void HtmlColouring::refreshLook()
         return;
     const QColor background = m_view.paper();
     const QColor text = m_view.color();
+    // One colour per class, for the many styles of each.
+    std::array<std::optional<QColor>, kinds> foreOfKind;
     for (int style = 1; style < lexerStyles; ++style) {
-        const Look look = lookOf(kindOf(style));
-        const QColor fore = look.wanted.isValid() ? legible(look.wanted, background) : text;
+        const Kind kind = kindOf(style);
+        const Look look = lookOf(kind);
+        std::optional<QColor> &fore = foreOfKind[static_cast<std::size_t>(kind)];
+        if (!fore)
+            fore = look.wanted.isValid() ? legible(look.wanted, background) : text;
         m_view.copyStyle(0, style);
-        m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), fore);
+        m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), *fore);
         if (look.bold)
             m_view.send(QsciScintillaBase::SCI_STYLESETBOLD, static_cast<unsigned long>(style), 1);
         if (look.italic)
