@@ -2,6 +2,8 @@
 
 #include <core/Utf8.h>
 
+#include <algorithm>
+
 namespace LongLineUnits {
 
 namespace {
@@ -61,7 +63,9 @@ char unitStyle(QByteArrayView unit, char previous)
 
 void appendUnitStyles(QByteArrayView unit, char style, QByteArray &styles)
 {
-    if (familyOf(style) < 0 || unit.isEmpty() || isSpaceOrTab(unit.back())) {
+    const bool word = !unit.isEmpty() && isSpaceOrTab(unit.back())
+                      && std::none_of(unit.begin(), unit.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (familyOf(style) < 0 || unit.isEmpty() || word) {
         styles.append(unit.size(), style);
         return;
     }

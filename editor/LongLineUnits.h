@@ -50,12 +50,13 @@ std::optional<qsizetype> unitLength(QByteArrayView bytes, bool afterSpace, bool 
 char unitStyle(QByteArrayView unit, char previous);
 
 // The styles of a unit's bytes, given its style (any other style than a
-// unit style, such as the line end's, goes to the whole unit). A word with the spaces
-// after it is one piece in that style. A piece of a run without spaces (an
-// inlined picture, say) is unlike any other, and every piece the engine has
-// not measured before goes through Qt's text layout: such a unit is measured
-// in pieces of two ASCII characters, or one other character, which repeat
-// on any page, in the two styles of its family by turns.
+// unit style, such as the line end's, goes to the whole unit). A word with
+// the spaces after it is one piece in that style. A number, or a piece of a
+// run without spaces (an inlined picture, say), is unlike any other, and
+// every piece the engine has not measured before goes through Qt's text
+// layout: such a unit is measured in pieces of two ASCII characters, or one
+// other character, which repeat on any page, in the two styles of its family
+// by turns.
 void appendUnitStyles(QByteArrayView unit, char style, QByteArray &styles);
 
 } // namespace LongLineUnits

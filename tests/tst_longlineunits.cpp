@@ -93,6 +93,8 @@ void TestLongLineUnits::unitStyles_data()
     const QByteArray euro = "\xE2\x82\xAC";
     QTest::newRow("a word with its space is one piece") << QByteArray("word ") << 1 << QByteArray("11111");
     QTest::newRow("spaces only") << QByteArray("  \t") << 2 << QByteArray("222");
+    QTest::newRow("a number goes in pairs") << QByteArray("10474 ") << 1 << QByteArray("114411");
+    QTest::newRow("so does a word with a digit") << QByteArray("h1> ") << 3 << QByteArray("3366");
     QTest::newRow("a piece of a run goes in pairs") << QByteArray("ABCDEFG") << 2 << QByteArray("2255225");
     QTest::newRow("the third family pairs with the sixth style") << QByteArray("abcd") << 3 << QByteArray("3366");
     QTest::newRow("a character of two bytes is a piece of its own") << "a" + eAcute + "bc" << 1
