@@ -5,6 +5,8 @@
 
 #include <QToolTip>
 
+#include <utility>
+
 namespace {
 
 using Sci = QsciScintillaBase;
@@ -42,6 +44,10 @@ HtmlMarks::HtmlMarks(ScintillaView &view)
     connect(&m_view, &Sci::SCN_UPDATEUI, this, [this](int updated) {
         if (updated & Sci::SC_UPDATE_SELECTION)
             caretMoved();
+    });
+    connect(&m_view, &Sci::SCN_PAINTED, this, [this] {
+        if (std::exchange(m_changeUnpainted, false) && m_pause.isActive())
+            m_pause.start();
     });
 }
 
@@ -112,6 +118,9 @@ void HtmlMarks::textChanged()
     // The match is worked out again with the rest.
     m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
     m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
+    // The pause counts again from the paint that shows the change: showing a
+    // large page takes a while, and the marks' work would follow it at once.
+    m_changeUnpainted = true;
     m_pause.start();
 }
 

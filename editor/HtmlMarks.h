@@ -59,6 +59,7 @@ private:
     ScintillaView &m_view;
     bool m_active = false;
     QTimer m_pause;
+    bool m_changeUnpainted = false;
     QThreadPool m_worker;
     // Counts the changes of the text; a result for an older text is dropped.
     quint64 m_generation = 0;
