@@ -30,6 +30,9 @@ namespace {
 using Sci = QsciScintillaBase;
 using LineBreaks::withCrLf;
 
+// Bytes a loaded page can grow by before the engine needs a larger buffer.
+constexpr qsizetype typingRoom = 64 * 1024;
+
 QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("ScintillaView") && object && object->isWidgetType())
@@ -140,9 +143,21 @@ void Editor::loadText(const QByteArray &crLfUtf8)
         // Chosen while the page is empty, so nothing is styled twice.
         m_view->chooseColouring(longestLine(crLfUtf8));
         m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
+        // Appended to an empty buffer, the text would leave room for only a
+        // few more bytes, and an early keystroke would copy the whole page
+        // into a larger buffer.
+        m_view->send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(crLfUtf8.size() + typingRoom));
         // Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
         // binary file saved again would lose everything after it.
-        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size()), crLfUtf8.constData());
+        // The engine's buffers keep a gap where it last inserted, and an
+        // insertion elsewhere first moves the text between: the first line goes
+        // in last, so that typing at the caret does not move the whole page.
+        const qsizetype firstLine = crLfUtf8.indexOf('\n') + 1;
+        const qsizetype head = firstLine > 0 ? firstLine : crLfUtf8.size();
+        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size() - head),
+                     crLfUtf8.constData() + head);
+        m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
+        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(head), crLfUtf8.constData());
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
         // The start in view without asking the engine where the caret is,

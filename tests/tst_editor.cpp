@@ -95,6 +95,8 @@ private Q_SLOTS:
     void displayLinesSettleAfterLoad();
     void appendLineNotifiesPerLine();
     void linesRoundTrip_data();
+    void loadedPageTypedAtStart_data();
+    void loadedPageTypedAtStart();
     void linesRoundTrip();
     void programChanges_data();
     void programChanges();
@@ -455,6 +457,46 @@ void TestEditor::linesRoundTrip()
     QCOMPARE(editor.text(), text);
     QCOMPARE(editor.lines(), lines);
     QCOMPARE(editor.lineCount(), lines.size());
+}
+
+// The page goes into the engine in two parts (its first line last): what
+// arrives is the page, whole, with the caret at its start and nothing to undo.
+void TestEditor::loadedPageTypedAtStart_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("one line, no break") << u"abc"_s;
+    QTest::newRow("one line") << u"abc\r\n"_s;
+    QTest::newRow("empty first line") << u"\r\nabc\r\ndef"_s;
+    QTest::newRow("several lines") << u"<p>one</p>\r\n<p>two</p>\r\n<p>three</p>\r\n"_s;
+    QTest::newRow("non-ascii first line") << u"é😀\r\n中\r\n"_s;
+    QTest::newRow("nul in the first line") << (u"a"_s + QChar(0) + u"b\r\nc"_s);
+    QTest::newRow("lone line breaks") << u"a\rb\nc"_s;
+}
+
+void TestEditor::loadedPageTypedAtStart()
+{
+    QFETCH(QString, text);
+    const QString page = QString(text).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"old page\r\nof two lines"_s);
+    window.editor->setSelStart(5);
+    window.editor->setText(text);
+    QCOMPARE(window.editor->text(), page);
+    QCOMPARE(window.editor->length(), page.size());
+    QCOMPARE(window.editor->selStart(), 0);
+    QCOMPARE(window.editor->selLength(), 0);
+    window.editor->undo();
+    QCOMPARE(window.editor->text(), page);
+
+    window.editor->setFocus();
+    QTest::keyClick(window.view(), Qt::Key_X);
+    QCOMPARE(window.editor->text(), u"x"_s + page);
+    QCOMPARE(window.editor->selStart(), 1);
+    window.editor->undo();
+    QCOMPARE(window.editor->text(), page);
 }
 
 void TestEditor::programChanges_data()
