@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -110,10 +111,11 @@ struct Loaded {
     std::unique_ptr<QTimer> recoveryTimer = std::make_unique<QTimer>();
 };
 
-// A page, and whether the editor helps with HTML on it.
+// A page, whether the editor helps with HTML on it, and whether it wraps.
 struct Setup {
     Page page;
     bool html;
+    bool wrap = false;
     friend auto operator<=>(const Setup &, const Setup &) = default;
 };
 
@@ -123,13 +125,39 @@ std::map<Setup, Loaded> &pages()
     return loaded;
 }
 
+// The engine wraps a loaded page in idle time: done once the count of
+// display lines, which grows with every line wrapped, has stood still.
+void waitForWrapping(Editor &editor)
+{
+    QElapsedTimer still;
+    still.start();
+    const QMetaObject::Connection counted =
+        QObject::connect(&editor, &Editor::displayLinesChanged, &editor, [&still] { still.restart(); });
+    while (still.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QObject::disconnect(counted);
+}
+
+// Lets the program do what it does once typing pauses (the marks worked
+// out again), without the time counting.
+void pause(benchmark::State &state)
+{
+    state.PauseTiming();
+    QElapsedTimer paused;
+    paused.start();
+    while (paused.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    state.ResumeTiming();
+}
+
 Loaded &loadedPage(Setup setup)
 {
     Loaded &loaded = pages()[setup];
     if (!loaded.editor) {
         loaded.lines = pageLines(setup.page);
         loaded.editor = std::make_unique<Editor>();
-        loaded.editor->resize(900, 700);
+        // Narrow enough with word wrap on that every line of the 20 MB page wraps.
+        loaded.editor->resize(setup.wrap ? 400 : 900, 700);
         loaded.editor->show();
         loaded.editor->setHtmlAssistance(setup.html);
         // What the main window's change handler reads for its status bar, and
@@ -139,8 +167,11 @@ Loaded &loadedPage(Setup setup)
             loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount();
             loaded.recoveryTimer->start(1500);
         });
+        loaded.editor->setWordWrap(setup.wrap);
         loaded.editor->loadLines(loaded.lines);
         QCoreApplication::processEvents();
+        if (setup.wrap)
+            waitForWrapping(*loaded.editor);
     }
     return loaded;
 }
@@ -188,6 +219,24 @@ void typeAt(benchmark::State &state, Setup setup, int caret)
     const int before = editor.length();
     for (auto _ : state)
         typeCharacter(editor);
+    checkTyped(state, editor, before);
+    benchmark::DoNotOptimize(loaded.statusSink);
+    reportMemory(state);
+}
+
+// One character typed at the start of the page (where the caret stands when
+// it opens) after each pause in typing.
+void typeAfterPause(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    Editor &editor = *loaded.editor;
+    editor.setSelStart(0);
+    QCoreApplication::processEvents();
+    const int before = editor.length();
+    for (auto _ : state) {
+        pause(state);
+        typeCharacter(editor);
+    }
     checkTyped(state, editor, before);
     benchmark::DoNotOptimize(loaded.statusSink);
     reportMemory(state);
@@ -328,6 +377,15 @@ void recoveryFile(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+void repeated(benchmark::internal::Benchmark *bench, int iterations)
+{
+    bench->Iterations(iterations)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->Unit(benchmark::kMillisecond);
+}
+
 void registerAll()
 {
     using Case = void (*)(benchmark::State &, Setup);
@@ -359,16 +417,21 @@ void registerAll()
                 std::string name = std::string(entry.name) + "/" + pageName(page);
                 if (html && entry.help == PlainAndHtml)
                     name += "/html";
-                benchmark::RegisterBenchmark(name.c_str(), entry.run, Setup{page, html})
-                    ->Iterations(entry.iterations[page])
-                    ->Repetitions(5)
-                    ->ReportAggregatesOnly(true)
-                    ->ComputeStatistics("min", [](const std::vector<double> &v) {
-                        return *std::min_element(v.begin(), v.end());
-                    })
-                    ->Unit(benchmark::kMillisecond);
+                repeated(benchmark::RegisterBenchmark(name.c_str(), entry.run, Setup{page, html}),
+                         entry.iterations[page]);
             }
         }
+    }
+    // Word wrap on the 20 MB page, with the help with HTML as the program gives it.
+    const std::pair<const char *, Case> wrapped[] = {
+        {"type_after_pause", typeAfterPause},
+        {"type_at_end", typeAtEnd},
+        {"type_in_middle", typeInMiddle},
+    };
+    for (const auto &[name, run] : wrapped) {
+        repeated(benchmark::RegisterBenchmark((std::string(name) + "/20MB/html/wrap").c_str(), run,
+                                              Setup{TwentyMegabytes, true, true}),
+                 20);
     }
 }
 
