@@ -13,6 +13,7 @@
 #include <html/PageStructure.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -315,16 +316,18 @@ void replaceAll(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
-// Working out the marks, as the editor does away from the user-interface
-// thread a moment after a change: a copy of the page's UTF-8 read, its tags
-// paired and the unbalanced ones found.
+// Working out the marks, as the editor does a moment after a change: the
+// page's UTF-8 read in stretches of a few milliseconds (between which the
+// editor lets events through), its tags paired and the unbalanced ones found.
 void balanceCheck(benchmark::State &state, Setup setup)
 {
     Loaded &loaded = loadedPage(setup);
     const QByteArray bytes = loaded.editor->text().toUtf8();
     for (auto _ : state) {
-        QByteArray copy(bytes.constData(), bytes.size());
-        const Html::PageStructure structure{QByteArrayView(copy)};
+        Html::PageStructureReader reader{QByteArrayView(bytes)};
+        while (!reader.readUntil(QDeadlineTimer(4)))
+            ;
+        const Html::PageStructure structure = reader.take();
         benchmark::DoNotOptimize(structure.problems().size());
     }
     reportMemory(state);

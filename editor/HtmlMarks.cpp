@@ -28,8 +28,15 @@ HtmlMarks::HtmlMarks(ScintillaView &view)
 {
     m_pause.setSingleShot(true);
     m_pause.setInterval(pauseMs);
-    m_worker.setMaxThreadCount(1);
     connect(&m_pause, &QTimer::timeout, this, &HtmlMarks::start);
+    m_nextStretch.setSingleShot(true);
+    m_nextStretch.setInterval(0);
+    connect(&m_nextStretch, &QTimer::timeout, this, &HtmlMarks::readOn);
+    // Sent before the engine changes its text, whoever changes it.
+    connect(&m_view, &Sci::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+            stopReading();
+    });
 
     m_view.send(Sci::SCI_INDICSETSTYLE, matchIndicator, Sci::INDIC_STRAIGHTBOX);
     m_view.send(Sci::SCI_INDICSETALPHA, matchIndicator, 50);
@@ -51,17 +58,12 @@ HtmlMarks::HtmlMarks(ScintillaView &view)
     });
 }
 
-// A job still running holds a pointer to this object.
-HtmlMarks::~HtmlMarks()
-{
-    m_worker.clear();
-    m_worker.waitForDone();
-}
+HtmlMarks::~HtmlMarks() = default;
 
 void HtmlMarks::setActive(bool on)
 {
     m_active = on;
-    ++m_generation;
+    stopReading();
     m_structure.reset();
     if (on) {
         refreshColours();
@@ -113,7 +115,7 @@ void HtmlMarks::textChanged()
 {
     if (!m_active)
         return;
-    ++m_generation;
+    stopReading();
     m_structure.reset();
     // The match is worked out again with the rest.
     m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
@@ -130,30 +132,50 @@ void HtmlMarks::caretMoved()
         return;
     if (m_structure)
         drawMatch();
-    else
+    else if (!m_reading)
         m_pause.start();
 }
 
 // The structure is read from the engine's own UTF-8, so its offsets are
-// engine positions; from a copy, which typing may not change under it.
+// engine positions.
 void HtmlMarks::start()
 {
-    const long length = m_view.send(Sci::SCI_GETLENGTH);
-    const auto *bytes = reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER));
-    QByteArray copy(bytes, length);
-    const quint64 generation = m_generation;
-    m_worker.start([this, generation, copy = std::move(copy)]() mutable {
-        auto structure = std::make_shared<const Html::PageStructure>(QByteArrayView(copy));
-        copy = QByteArray();
-        QMetaObject::invokeMethod(this, [this, generation, structure = std::move(structure)]() mutable {
-            take(generation, std::move(structure));
-        }, Qt::QueuedConnection);
-    });
+    stopReading();
+    m_readingLength = m_view.send(Sci::SCI_GETLENGTH);
+    m_readingBytes = reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER));
+    m_reading = std::make_unique<Html::PageStructureReader>(QByteArrayView(m_readingBytes, m_readingLength));
+    readOn();
 }
 
-void HtmlMarks::take(quint64 generation, std::shared_ptr<const Html::PageStructure> structure)
+void HtmlMarks::readOn()
 {
-    if (!m_active || generation != m_generation)
+    if (!m_reading)
+        return;
+    // Nothing but a change moves the buffer; should it move all the same,
+    // the page is read again from where it is now.
+    if (reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER)) != m_readingBytes
+        || m_view.send(Sci::SCI_GETLENGTH) != m_readingLength) {
+        start();
+        return;
+    }
+    if (!m_reading->readUntil(QDeadlineTimer(m_stretch))) {
+        m_nextStretch.start();
+        return;
+    }
+    Html::PageStructure structure = m_reading->take();
+    stopReading();
+    take(std::move(structure));
+}
+
+void HtmlMarks::stopReading()
+{
+    m_reading.reset();
+    m_nextStretch.stop();
+}
+
+void HtmlMarks::take(Html::PageStructure structure)
+{
+    if (!m_active)
         return;
     m_structure = std::move(structure);
     refreshColours();

@@ -5,18 +5,20 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class ScintillaView;
 
 // The marks that help with HTML: the tag (or the bracket of a script or a
 // style) matching the one at the caret, boxed; tags that do not balance,
 // underlined, with the reason shown when the mouse rests on one. The page is
-// worked out a moment after the last change, away from the user-interface
-// thread, from a copy of its bytes; only the marks are drawn here.
+// worked out a moment after the last change, from the engine's own bytes, a
+// few milliseconds at a time between events, so that no copy of a large page
+// is made and typing waits for no more than one such stretch.
 class HtmlMarks : public QObject {
     Q_OBJECT
 
@@ -45,12 +47,19 @@ public:
     // ("#rrggbb").
     QList<Drawn> styleSheetMarks() const;
 
+    // For the tests: how long each stretch of reading may take, and whether
+    // the page is being read.
+    void setStretch(std::chrono::milliseconds stretch) { m_stretch = stretch; }
+    bool isReading() const { return m_reading != nullptr; }
+
 Q_SIGNALS:
     void updated();
 
 private:
     void start();
-    void take(quint64 generation, std::shared_ptr<const Html::PageStructure> structure);
+    void readOn();
+    void stopReading();
+    void take(Html::PageStructure structure);
     void drawMatch();
     void drawStyleSheets();
     void showReason(long position, int x, int y);
@@ -60,11 +69,15 @@ private:
     bool m_active = false;
     QTimer m_pause;
     bool m_changeUnpainted = false;
-    QThreadPool m_worker;
-    // Counts the changes of the text; a result for an older text is dropped.
-    quint64 m_generation = 0;
-    // The structure of the text as it is now, or null while it is worked out.
-    std::shared_ptr<const Html::PageStructure> m_structure;
+    // The page being read, and the engine's buffer it reads, which no change
+    // of the text may reach: a change stops the reading before it is made.
+    std::unique_ptr<Html::PageStructureReader> m_reading;
+    const char *m_readingBytes = nullptr;
+    long m_readingLength = 0;
+    QTimer m_nextStretch;
+    std::chrono::milliseconds m_stretch{4};
+    // The structure of the text as it is now, or none while it is worked out.
+    std::optional<Html::PageStructure> m_structure;
     // The problems the balance marks show.
     Html::Problems m_problems;
 };

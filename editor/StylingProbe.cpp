@@ -61,6 +61,22 @@ void moveMouseOn(Editor &editor)
     Q_EMIT viewOf(editor)->SCN_DWELLEND(0, 0, 0);
 }
 
+void readMarksInShortStretches(Editor &editor)
+{
+    viewOf(editor)->findChild<HtmlMarks *>()->setStretch(std::chrono::milliseconds(0));
+}
+
+bool marksBeingRead(Editor &editor)
+{
+    return viewOf(editor)->findChild<HtmlMarks *>()->isReading();
+}
+
+void insertIntoEngine(Editor &editor, long position, const QByteArray &bytes)
+{
+    viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+                                  bytes.constData());
+}
+
 QByteArray byteStyles(Editor &editor)
 {
     auto *view = viewOf(editor);

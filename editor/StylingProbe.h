@@ -34,4 +34,13 @@ QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor);
 void restMouseAt(Editor &editor, int offset);
 void moveMouseOn(Editor &editor);
 
+// The marks read the page in stretches as short as can be, so that a test
+// finds them reading; whether they are reading it now.
+void readMarksInShortStretches(Editor &editor);
+bool marksBeingRead(Editor &editor);
+
+// Inserts bytes straight into the engine's text, outside any change the
+// editor makes, as the engine's own timers may.
+void insertIntoEngine(Editor &editor, long position, const QByteArray &bytes);
+
 } // namespace StylingProbe

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -210,18 +211,32 @@ void Nesting<Char>::finish()
     }
 }
 
+// Reads a page token by token, as many at a time as asked.
 template <typename Char>
 class PageReader {
 public:
-    static void read(PageStructure &page, Units<Char> text);
+    explicit PageReader(Units<Char> text);
+    PageReader(const PageReader &) = delete;
+    PageReader &operator=(const PageReader &) = delete;
+
+    // True once the whole page is read.
+    bool read(int tokens);
+    PageStructure take() { return std::move(m_page); }
 
 private:
     static void pairBrackets(std::vector<PageStructure::Mark> &brackets, Units<Char> text, int start, int end,
                              bool script);
+
+    Units<Char> m_text;
+    PageStructure m_page;
+    Nesting<Char> m_nesting;
+    TagScanner<Char> m_scanner;
+    bool m_done = false;
 };
 
 template <typename Char>
-void PageReader<Char>::read(PageStructure &page, Units<Char> text)
+PageReader<Char>::PageReader(Units<Char> text)
+    : m_text(text), m_nesting(text, &m_page.m_tags, &m_page.m_problems), m_scanner(text)
 {
     // Every tag starts with a '<': room for all of them at once, so the list
     // is never copied while it grows. What a text's other '<' leave unused
@@ -229,18 +244,26 @@ void PageReader<Char>::read(PageStructure &page, Units<Char> text)
     size_t opened = 0;
     for (int pos = text.indexOf('<', 0); pos >= 0; pos = text.indexOf('<', pos + 1))
         ++opened;
-    page.m_tags.reserve(opened);
-    Nesting<Char> nesting(text, &page.m_tags, &page.m_problems);
-    TagScanner<Char> scanner(text);
+    m_page.m_tags.reserve(opened);
+}
+
+template <typename Char>
+bool PageReader<Char>::read(int tokens)
+{
     Token token;
-    while (scanner.next(token)) {
-        nesting.take(token);
+    for (int i = 0; i < tokens && !m_done; ++i) {
+        if (!m_scanner.next(token)) {
+            m_nesting.finish();
+            m_done = true;
+            break;
+        }
+        m_nesting.take(token);
         if (token.kind == Token::RawText && token.language != Token::NoLanguage)
-            pairBrackets(page.m_brackets, text, token.start, token.end, token.language == Token::Script);
+            pairBrackets(m_page.m_brackets, m_text, token.start, token.end, token.language == Token::Script);
         if (token.kind == Token::RawText && token.language == Token::Style)
-            page.m_styleSheetParts.append(Html::styleSheetParts(qtView(text), token.start, token.end));
+            m_page.m_styleSheetParts.append(Html::styleSheetParts(qtView(m_text), token.start, token.end));
     }
-    nesting.finish();
+    return m_done;
 }
 
 // Pairs the brackets of a script or a style, passing over its strings and
@@ -283,12 +306,39 @@ void PageReader<Char>::pairBrackets(std::vector<PageStructure::Mark> &brackets, 
 
 PageStructure::PageStructure(QStringView text)
 {
-    PageReader<char16_t>::read(*this, unitsOf(text));
+    PageReader<char16_t> reader(unitsOf(text));
+    reader.read(std::numeric_limits<int>::max());
+    *this = reader.take();
 }
 
 PageStructure::PageStructure(QByteArrayView utf8)
 {
-    PageReader<char>::read(*this, unitsOf(utf8));
+    PageReader<char> reader(unitsOf(utf8));
+    reader.read(std::numeric_limits<int>::max());
+    *this = reader.take();
+}
+
+PageStructureReader::PageStructureReader(QByteArrayView utf8)
+    : m_reader(std::make_unique<PageReader<char>>(unitsOf(utf8)))
+{
+}
+
+PageStructureReader::~PageStructureReader() = default;
+
+bool PageStructureReader::readUntil(QDeadlineTimer deadline)
+{
+    // The clock is asked only now and then: it costs more than a tag.
+    constexpr int tokensBetweenLooks = 512;
+    while (!m_reader->read(tokensBetweenLooks)) {
+        if (deadline.hasExpired())
+            return false;
+    }
+    return true;
+}
+
+PageStructure PageStructureReader::take()
+{
+    return m_reader->take();
 }
 
 // The mark at offset: the last one starting at or before it that reaches

@@ -9,10 +9,15 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <QDeadlineTimer>
+
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace Html {
+
+template <typename> class PageReader;
 
 // A tag that does not balance, and why.
 struct Problem {
@@ -91,6 +96,23 @@ private:
     std::vector<Mark> m_brackets;
     Problems m_problems;
     QList<StyleSheetPart> m_styleSheetParts;
+};
+
+// Reads the structure of a page's UTF-8 a stretch at a time, for a reader
+// that gives way between stretches (the editor reads its own buffer between
+// events). The bytes must stay as they are until the whole page is read.
+class PageStructureReader {
+public:
+    explicit PageStructureReader(QByteArrayView utf8);
+    ~PageStructureReader();
+
+    // Reads on until the deadline has passed, a few hundred tags at least;
+    // true once the whole page is read, and take() gives its structure.
+    bool readUntil(QDeadlineTimer deadline);
+    PageStructure take();
+
+private:
+    std::unique_ptr<PageReader<char>> m_reader;
 };
 
 // What typing "</" completes at offset (just after the "</"): the name of the

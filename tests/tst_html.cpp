@@ -3,6 +3,7 @@
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QTest>
 
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void utf8ReadAsText();
     void bytesNotUtf8_data();
     void bytesNotUtf8();
+    void readInStretches();
 };
 
 void TestHtml::problems_data()
@@ -401,6 +403,42 @@ void TestHtml::bytesNotUtf8()
     const std::optional<Html::Match> matched = structure.matchAt(caret);
     QCOMPARE(matched ? shown(page, matched->here) + u' ' + shown(page, matched->partner) : QString(), match);
     QCOMPARE(Html::closingTagCompletion(QByteArrayView(page), caret), completion);
+}
+
+// Read a stretch at a time, as the editor reads its own text between
+// events, a page has the structure it has read at once.
+void TestHtml::readInStretches()
+{
+    const QByteArray stretch = u"\uFEFF<div><ul><li>\u00E9\U0001F600<li>b</ul><span>x</div></b>\r\n"
+                               "<script>f(\"\u4E2D\", [1])</script><style>p { a: b }</style><!-- </p> -->"_s.toUtf8();
+    QByteArray page;
+    for (int i = 0; i < 300; ++i)
+        page += stretch;
+    page += "<p><table>";
+
+    const Html::PageStructure atOnce(page);
+    Html::PageStructureReader reader(page);
+    int stretches = 1;
+    while (!reader.readUntil(QDeadlineTimer(0)))
+        ++stretches;
+    const Html::PageStructure inStretches = reader.take();
+    QVERIFY2(stretches > 5, qPrintable(QString::number(stretches)));
+
+    const auto facts = [&page](const Html::PageStructure &structure) {
+        QStringList facts;
+        for (const Html::Problem &problem : structure.problems())
+            facts.append(shown(page, problem.range) + u' ' + structure.problems().reason(problem));
+        for (const Html::StyleSheetPart &part : structure.styleSheetParts())
+            facts.append(shown(page, part.range));
+        for (int offset = 0; offset <= page.size(); ++offset) {
+            if (const std::optional<Html::Match> match = structure.matchAt(offset))
+                facts.append(QString::number(offset) + u' ' + shown(page, match->here) + u' ' + shown(page, match->partner));
+        }
+        return facts;
+    };
+    const QStringList expected = facts(atOnce);
+    QVERIFY(expected.size() > page.size() / 2);
+    QCOMPARE(facts(inStretches), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHtml)

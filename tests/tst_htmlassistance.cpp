@@ -5,6 +5,7 @@
 #include <editor/StylingProbe.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void matchFollowsTheCaret();
     void reasonAsToolTip();
     void reasonKeptWhileWorkedOutAgain();
+    void changeWhileThePageIsRead_data();
+    void changeWhileThePageIsRead();
     void closingTagCompletion_data();
     void closingTagCompletion();
     void completionUndoneInOneStep();
@@ -382,6 +385,41 @@ void TestHtmlAssistance::reasonKeptWhileWorkedOutAgain()
     editor.replaceSelection(u"\u4E2D"_s);
     StylingProbe::restMouseAt(editor, 7);
     QCOMPARE(QToolTip::text(), u"</span> has no open <span> to close"_s);
+}
+
+void TestHtmlAssistance::changeWhileThePageIsRead_data()
+{
+    QTest::addColumn<bool>("byTheEditor");
+    QTest::newRow("by the editor") << true;
+    QTest::newRow("by the engine") << false;
+}
+
+// The page is read from the engine's own text between events: a change
+// stops the reading before it is made, whoever makes it, and the page is
+// read again as it is then.
+void TestHtmlAssistance::changeWhileThePageIsRead()
+{
+    QFETCH(bool, byTheEditor);
+
+    Editor editor;
+    StylingProbe::readMarksInShortStretches(editor);
+    editor.setHtmlAssistance(true);
+    constexpr int lines = 50000;
+    editor.setText(u"<p>x</p>\r\n"_s.repeated(lines) + u"</i>"_s);
+    QDeadlineTimer waited(10000);
+    while (!StylingProbe::marksBeingRead(editor) && !waited.hasExpired())
+        QCoreApplication::processEvents();
+    QVERIFY(StylingProbe::marksBeingRead(editor));
+    if (byTheEditor) {
+        editor.setSelStart(0);
+        editor.replaceSelection(u"</b>"_s);
+    } else {
+        StylingProbe::insertIntoEngine(editor, 0, "</b>");
+    }
+    QVERIFY(!StylingProbe::marksBeingRead(editor));
+    QVERIFY(waitForMarks(editor).isEmpty());
+    QCOMPARE(shown(editor, editor.balanceMarks()),
+             u"</b>@0 </b> has no open <b> to close | </i>@%1 </i> has no open <i> to close"_s.arg(4 + 10 * lines));
 }
 
 void TestHtmlAssistance::closingTagCompletion_data()
