@@ -196,9 +196,9 @@ private:
     // The file's text, and the file watched from then on for other programs' changes.
     // In the encoding the bytes say, or the one the user chose.
     TextCodec::Document readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
-    void loadDocument(const QString &path, const TextCodec::Document &document);
+    void loadDocument(const QString &path, TextCodec::Document document);
     // The same, with the focus in the editor and the caret at the start.
-    void showDocument(const QString &path, const TextCodec::Document &document);
+    void showDocument(const QString &path, TextCodec::Document document);
     bool writeDocument(const QString &path);  // false when the user kept the file as it was
     bool isUntitled() const;
     // The encoding the page is saved in, shown in the status bar; a page read

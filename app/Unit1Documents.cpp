@@ -185,22 +185,29 @@ TextCodec::Document TForm1::readDocument(const QString &path, std::optional<Text
     return document;
 }
 
-void TForm1::showDocument(const QString &path, const TextCodec::Document &document)
+void TForm1::showDocument(const QString &path, TextCodec::Document document)
 {
-    loadDocument(path, document);
+    loadDocument(path, std::move(document));
     RichEdit1->setFocus();
 }
 
-void TForm1::loadDocument(const QString &path, const TextCodec::Document &document)
+void TForm1::loadDocument(const QString &path, TextCodec::Document document)
 {
     setEncoding(document.encoding, document.nearlyUtf8);
-    RichEdit1->loadLines(document.lines);
+    RichEdit1->loadUtf8(std::move(document.text));
     setDocumentName(QDir::toNativeSeparators(path));
     markClean();
 }
 
 bool TForm1::writeDocument(const QString &path)
 {
+    // Only a code page can lack a character of the page; any other encoding
+    // is written from the editor's bytes as they stand.
+    if (TextCodec::holdsEveryCharacter(m_encoding)) {
+        m_fileWatch->follow(path, TextFile::write(path, RichEdit1->utf8(), m_encoding));
+        setEncoding(m_encoding);
+        return true;
+    }
     const QStringList lines = RichEdit1->lines();
     const std::optional<TextCodec::Encoding> encoding = encodingToWrite(lines);
     if (!encoding)

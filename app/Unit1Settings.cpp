@@ -47,10 +47,10 @@ void TForm1::Preferences()
         RichEdit1->setTextColor(text);
 
     if (IniFile->readString(kDesktop, QStringLiteral("New"), QString()).isEmpty()) {
-        const TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
-        if (!firstRun.lines.isEmpty()) {
+        TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
+        if (!firstRun.text.isEmpty()) {
             setEncoding(firstRun.encoding, firstRun.nearlyUtf8);
-            RichEdit1->loadLines(firstRun.lines);
+            RichEdit1->loadUtf8(std::move(firstRun.text));
         }
     }
 }

@@ -1,4 +1,4 @@
-// Figures for the editor on large pages: loading, typing, moving the caret,
+// Figures for the editor on large pages: loading, opening a file, typing, moving the caret,
 // find-next, counting matches, replace all and saving on a 1 MB page, a
 // 20 MB page of about 250,000 lines, a 5 MB page that is a single line and,
 // as the worst case, a 5 MB line without spaces;
@@ -352,8 +352,24 @@ void completeClosingTag(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
-// File > Save of a page that exists: the editor's lines, encoded, written to
-// a temporary file with the old file's metadata, synced to disk and renamed
+// File > Open of the page's file, saved with LF breaks as most tools write
+// them: the file read, taken as UTF-8 with its breaks made CR LF, and loaded.
+void open(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"page.html"_s);
+    if (!TextFile::replaceAtomically(path, loaded.lines.join(u'\n').toUtf8() + '\n'))
+        state.SkipWithError("the page's file was not written");
+    for (auto _ : state) {
+        loaded.editor->loadUtf8(TextFile::read(path).text);
+        QCoreApplication::processEvents();
+    }
+    reportMemory(state);
+}
+
+// File > Save of a UTF-8 page that exists: the editor's bytes written to a
+// temporary file with the old file's metadata, synced to disk and renamed
 // over it, and the folder synced.
 void save(benchmark::State &state, Setup setup)
 {
@@ -362,7 +378,7 @@ void save(benchmark::State &state, Setup setup)
     const QString path = folder.filePath(u"page.html"_s);
     TextFile::write(path, loaded.lines, TextCodec::Encoding::Utf8);
     for (auto _ : state)
-        TextFile::write(path, loaded.editor->lines(), TextCodec::Encoding::Utf8);
+        TextFile::write(path, loaded.editor->utf8(), TextCodec::Encoding::Utf8);
     reportMemory(state);
 }
 
@@ -401,6 +417,7 @@ void registerAll()
     };
     const Entry entries[] = {
         {"load", load, {10, 2, 2, 1}, PlainAndHtml},
+        {"open", open, {10, 2, 2, 1}, PlainOnly},
         {"type_at_end", typeAtEnd, {200, 200, 10, 2}, PlainAndHtml},
         {"type_in_middle", typeInMiddle, {200, 200, 10, 2}, PlainAndHtml},
         {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},

@@ -56,7 +56,7 @@ long peakOpening(const QString &path, int argc, char **argv)
         Editor editor;
         editor.setHtmlAssistance(true);
         if (!path.isEmpty())
-            editor.loadLines(TextFile::read(path).lines);
+            editor.loadUtf8(TextFile::read(path).text);
         QApplication::processEvents();
         const long peak = peakKilobytes();
         if (write(pipeEnds[1], &peak, sizeof peak) != sizeof peak)

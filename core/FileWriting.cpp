@@ -91,6 +91,8 @@ private:
     QByteArray m_name;
 };
 
+using Pieces = QList<QByteArrayView>;
+
 bool writeAll(int fd, const char *data, qint64 size, off_t offset)
 {
     while (size > 0) {
@@ -105,6 +107,26 @@ bool writeAll(int fd, const char *data, qint64 size, off_t offset)
         offset += written;
     }
     return true;
+}
+
+// The pieces one after the other from the start of the file.
+bool writeAll(int fd, const Pieces &pieces)
+{
+    off_t offset = 0;
+    for (const QByteArrayView piece : pieces) {
+        if (!writeAll(fd, piece.data(), piece.size(), offset))
+            return false;
+        offset += piece.size();
+    }
+    return true;
+}
+
+qint64 totalSize(const Pieces &pieces)
+{
+    qint64 size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    return size;
 }
 
 // The whole of one file copied to the start of another.
@@ -196,7 +218,7 @@ bool takeOverMetadata(const char *from, const struct stat &old, int to)
     return now.st_uid == old.st_uid && now.st_gid == old.st_gid && (now.st_mode & 07777) == (old.st_mode & 07777);
 }
 
-Replacement replaceByRename(const QByteArray &target, const struct stat *old, const QByteArray &bytes,
+Replacement replaceByRename(const QByteArray &target, const struct stat *old, const Pieces &pieces,
                             FileStamp *stamp)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
@@ -206,7 +228,7 @@ Replacement replaceByRename(const QByteArray &target, const struct stat *old, co
     if (!temporary.isOpen())
         return Replacement::Failed;
 
-    if (!writeAll(temporary.fd(), bytes.constData(), bytes.size(), 0))
+    if (!writeAll(temporary.fd(), pieces))
         return Replacement::Failed;
     // The metadata after the bytes: writing would clear the special mode bits.
     if (old && !takeOverMetadata(target.constData(), *old, temporary.fd()))
@@ -224,7 +246,7 @@ Replacement replaceByRename(const QByteArray &target, const struct stat *old, co
 
 // The file keeps its identity: the new bytes go over the old ones, after a
 // backup copy that puts the old bytes back if the write fails.
-Outcome writeInPlace(const QByteArray &target, const struct stat &old, const QByteArray &bytes)
+Outcome writeInPlace(const QByteArray &target, const struct stat &old, const Pieces &pieces)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     TemporaryFile backup(folder, 0600, O_RDWR);
@@ -241,7 +263,7 @@ Outcome writeInPlace(const QByteArray &target, const struct stat &old, const QBy
         if (::fstat(file.get(), &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
             ::fchmod(file.get(), old.st_mode & 07777);
     };
-    if (writeAll(file.get(), bytes.constData(), bytes.size(), 0) && ::ftruncate(file.get(), bytes.size()) == 0
+    if (writeAll(file.get(), pieces) && ::ftruncate(file.get(), totalSize(pieces)) == 0
         && ::fsync(file.get()) == 0) {
         restoreMode();
         const FileStamp stamp = FileStamp::ofDescriptor(file.get());
@@ -278,6 +300,11 @@ QString resolvedTarget(const QString &path)
 
 Outcome writeBytes(const QString &path, const QByteArray &bytes)
 {
+    return writeBytes(path, Pieces{QByteArrayView(bytes)});
+}
+
+Outcome writeBytes(const QString &path, const Pieces &pieces)
+{
     const QString resolved = resolvedTarget(path);
     if (resolved.isEmpty())
         return {};
@@ -288,7 +315,7 @@ Outcome writeBytes(const QString &path, const QByteArray &bytes)
         if (errno != ENOENT)
             return {};
         FileStamp stamp;
-        if (replaceByRename(target, nullptr, bytes, &stamp) != Replacement::Done)
+        if (replaceByRename(target, nullptr, pieces, &stamp) != Replacement::Done)
             return {};
         return {Status::Written, stamp, QString()};
     }
@@ -302,7 +329,7 @@ Outcome writeBytes(const QString &path, const QByteArray &bytes)
 
     if (old.st_nlink == 1) {
         FileStamp stamp;
-        switch (replaceByRename(target, &old, bytes, &stamp)) {
+        switch (replaceByRename(target, &old, pieces, &stamp)) {
         case Replacement::Done:
             return {Status::Written, stamp, QString()};
         case Replacement::Failed:
@@ -311,7 +338,7 @@ Outcome writeBytes(const QString &path, const QByteArray &bytes)
             break;
         }
     }
-    return writeInPlace(target, old, bytes);
+    return writeInPlace(target, old, pieces);
 }
 
 } // namespace FileWriting

@@ -3,6 +3,8 @@
 #include <core/FileStamp.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // Puts bytes in a file so that it is either whole or untouched, and stays the
@@ -31,5 +33,8 @@ struct Outcome {
 // not set), the file is written in place after a backup copy beside it,
 // which goes once the write is complete.
 Outcome writeBytes(const QString &path, const QByteArray &bytes);
+// The same for bytes in pieces, written one after the other, so that bytes
+// held in several places need not be joined first.
+Outcome writeBytes(const QString &path, const QList<QByteArrayView> &pieces);
 
 } // namespace FileWriting

@@ -45,5 +45,20 @@ Line lineAt(View text, qsizetype from)
 // when it has no such break.
 QString withCrLf(const QString &text);
 QByteArray withCrLf(const QByteArray &bytes);
+// A copy of the bytes with every lone CR and every lone LF made CR LF.
+QByteArray crLfCopy(QByteArrayView bytes);
+// The same change made to the bytes where they are: a file's bytes need no
+// second buffer of their size beside them.
+void makeCrLf(QByteArray &bytes);
+
+// Where the first lone CR or lone LF of the bytes is; -1 when every break
+// is CR LF.
+qsizetype firstLoneBreak(QByteArrayView bytes);
+
+template <typename View>
+bool endsWithBreak(View text)
+{
+    return !text.isEmpty() && isBreak(text.back());
+}
 
 } // namespace LineBreaks

@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -92,23 +93,15 @@ std::optional<QString> fromUtf8(QByteArrayView bytes)
     return text;
 }
 
-// The lines of bytes that are valid UTF-8, as fromUtf8() takes them, decoded
-// line by line: a large page never stands as one string beside its lines.
-// A break is one byte that no UTF-8 sequence holds, so the lines are those
-// of the decoded text.
-std::optional<QStringList> utf8Lines(QByteArrayView bytes)
+// Valid UTF-8, from `skip` bytes on, as the editor holds it: the bytes
+// themselves, taken over, their lone breaks made CR LF where they stand.
+QByteArray crLfText(QByteArray bytes, qsizetype skip)
 {
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QStringList lines;
-    for (qsizetype from = 0; from < bytes.size();) {
-        const LineBreaks::Line line = LineBreaks::lineAt(bytes, from);
-        lines.append(decoder.decode(bytes.sliced(from, line.end - from)));
-        if (decoder.hasError())
-            return std::nullopt;
-        from = line.next;
-    }
-    return lines;
+    bytes.remove(0, skip);  // from the front, without moving the rest
+    LineBreaks::makeCrLf(bytes);
+    if (!bytes.isEmpty() && !LineBreaks::endsWithBreak(QByteArrayView(bytes)))
+        bytes += "\r\n";
+    return bytes;
 }
 
 // UTF-8 with every stray byte as U+FFFD, for a page the user asked to see so.
@@ -154,31 +147,15 @@ struct Utf8Tally {
 Utf8Tally tallyUtf8(QByteArrayView bytes)
 {
     Utf8Tally tally;
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-            : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-        if (length == 1) {
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = Utf8::sequenceLength(bytes, i);
+        if (length == 0) {
+            ++tally.stray;
             ++i;
             continue;
         }
-        bool valid = length > 0 && i + length <= size;
-        for (int k = 1; valid && k < length; ++k)
-            valid = Utf8::isContinuationByte(bytes[i + k]);
-        if (valid) {
-            const auto second = static_cast<unsigned char>(bytes[i + 1]);
-            // No overlong forms, no surrogates, nothing past U+10FFFF.
-            valid = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0)
-                && !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90);
-        }
-        if (valid) {
-            ++tally.multiByte;
-            i += length;
-        } else {
-            ++tally.stray;
-            ++i;
-        }
+        tally.multiByte += length > 1;
+        i += length;
     }
     return tally;
 }
@@ -316,38 +293,78 @@ QString decodeText(QByteArrayView bytes)
     return text ? *std::move(text) : fromWindows1252(bytes);
 }
 
-Document decode(const QByteArray &bytes)
+QStringList linesOf(QByteArrayView utf8)
+{
+    // A U+FEFF that starts the text is a character: a file's mark is no part of it.
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    QStringList lines;
+    for (qsizetype from = 0; from < utf8.size();) {
+        const LineBreaks::Line line = LineBreaks::lineAt(utf8, from);
+        lines.append(decoder.decode(utf8.sliced(from, line.end - from)));
+        from = line.next;
+    }
+    return lines;
+}
+
+QByteArray crLfUtf8(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines) {
+        size += 2;
+        for (const QChar c : line) {
+            const char16_t unit = c.unicode();
+            // A surrogate pair takes four bytes, two for each half; a break
+            // may gain a byte.
+            size += unit < 0x80 ? 1 + LineBreaks::isBreak(c) : unit < 0x800 || c.isSurrogate() ? 2 : 3;
+        }
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString &line : lines) {
+        const bool breaks = std::any_of(line.begin(), line.end(), [](QChar c) { return LineBreaks::isBreak(c); });
+        bytes += (breaks ? LineBreaks::withCrLf(line) : line).toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+Document decode(QByteArray bytes)
 {
     // A UTF-16 file holds whole code units; with an odd byte it is none.
     for (const Encoding utf16 : {Encoding::Utf16LE, Encoding::Utf16BE}) {
         if (bytes.startsWith(utf16Mark(utf16)) && bytes.size() % 2 == 0)
-            return {split(fromUtf16(QByteArrayView(bytes).sliced(2), utf16)), utf16};
+            return {crLfUtf8(split(fromUtf16(QByteArrayView(bytes).sliced(2), utf16))), utf16};
     }
     const bool marked = bytes.startsWith(kUtf8Mark);
-    if (std::optional<QStringList> lines = utf8Lines(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
-        return {std::move(*lines), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
+    if (Utf8::isValid(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
+        return {crLfText(std::move(bytes), marked ? 3 : 0), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
 
     const Utf8Tally tally = tallyUtf8(bytes);
-    return {split(fromWindows1252(bytes)), Encoding::Windows1252, tally.multiByte > 0 && tally.stray <= tally.multiByte};
+    return {crLfUtf8(split(fromWindows1252(bytes))), Encoding::Windows1252,
+            tally.multiByte > 0 && tally.stray <= tally.multiByte};
 }
 
-Document decodeAs(const QByteArray &bytes, Encoding encoding)
+Document decodeAs(QByteArray bytes, Encoding encoding)
 {
     switch (encoding) {
     case Encoding::Utf8:
     case Encoding::Utf8WithMark: {
         const bool marked = bytes.startsWith(kUtf8Mark);
-        return {split(fromUtf8Replacing(QByteArrayView(bytes).sliced(marked ? 3 : 0))),
-                marked ? Encoding::Utf8WithMark : Encoding::Utf8};
+        const Encoding read = marked ? Encoding::Utf8WithMark : Encoding::Utf8;
+        const QByteArrayView text = QByteArrayView(bytes).sliced(marked ? 3 : 0);
+        if (Utf8::isValid(text))
+            return {crLfText(std::move(bytes), marked ? 3 : 0), read};
+        return {crLfUtf8(split(fromUtf8Replacing(text))), read};
     }
     case Encoding::Windows1252:
-        return {split(fromWindows1252(bytes)), encoding};
+        return {crLfUtf8(split(fromWindows1252(bytes))), encoding};
     case Encoding::Iso8859_15:
-        return {split(fromIso8859_15Text(bytes)), encoding};
+        return {crLfUtf8(split(fromIso8859_15Text(bytes))), encoding};
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         const bool marked = bytes.startsWith(utf16Mark(encoding));
-        return {split(fromUtf16(QByteArrayView(bytes).sliced(marked ? 2 : 0), encoding)), encoding};
+        return {crLfUtf8(split(fromUtf16(QByteArrayView(bytes).sliced(marked ? 2 : 0), encoding))), encoding};
     }
     }
     return {};
@@ -378,6 +395,32 @@ QByteArray encode(const QStringList &lines, Encoding encoding)
         return toUtf16Bytes(lines, encoding);
     }
     return {};
+}
+
+QByteArray Pieces::joined() const
+{
+    QByteArray bytes;
+    for (const QByteArrayView piece : pieces)
+        bytes += piece;
+    return bytes;
+}
+
+std::optional<Pieces> encodeUtf8(QByteArrayView utf8, Encoding encoding)
+{
+    if ((encoding != Encoding::Utf8 && encoding != Encoding::Utf8WithMark) || !Utf8::isValid(utf8))
+        return std::nullopt;
+    Pieces out;
+    if (encoding == Encoding::Utf8WithMark)
+        out.pieces.append(QByteArrayView(kUtf8Mark, 3));
+    QByteArrayView text = utf8;
+    if (LineBreaks::firstLoneBreak(utf8) >= 0) {
+        out.copy = LineBreaks::crLfCopy(utf8);
+        text = out.copy;
+    }
+    out.pieces.append(text);
+    if (!text.isEmpty() && !LineBreaks::endsWithBreak(text))
+        out.pieces.append(QByteArrayView("\r\n", 2));
+    return out;
 }
 
 QString join(const QStringList &lines)

@@ -80,6 +80,25 @@ QByteArray readOrThrow(const QString &path)
     return std::move(file.bytes);
 }
 
+// The stamp of a file written, or the failure the user is told of.
+FileStamp stampOrThrow(const QString &path, const FileWriting::Outcome &outcome)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (outcome.status) {
+    case FileWriting::Status::Written:
+        return outcome.stamp;
+    case FileWriting::Status::Failed:
+        break;
+    case FileWriting::Status::NotRegularFile:
+        throw Failure(QStringLiteral("Cannot save to ") + shown
+                      + QStringLiteral(": it is a named pipe or a device, not a regular file"));
+    case FileWriting::Status::BackupKept:
+        throw Failure(QStringLiteral("Cannot create file ") + shown + QStringLiteral("; its old text is kept in ")
+                      + QDir::toNativeSeparators(outcome.backup));
+    }
+    throw Failure(QStringLiteral("Cannot create file ") + shown);
+}
+
 } // namespace
 
 bool replaceAtomically(const QString &path, const QByteArray &bytes)
@@ -107,21 +126,14 @@ TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding)
 
 FileStamp write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    const FileWriting::Outcome outcome = FileWriting::writeBytes(path, TextCodec::encode(lines, encoding));
-    switch (outcome.status) {
-    case FileWriting::Status::Written:
-        return outcome.stamp;
-    case FileWriting::Status::Failed:
-        break;
-    case FileWriting::Status::NotRegularFile:
-        throw Failure(QStringLiteral("Cannot save to ") + shown
-                      + QStringLiteral(": it is a named pipe or a device, not a regular file"));
-    case FileWriting::Status::BackupKept:
-        throw Failure(QStringLiteral("Cannot create file ") + shown + QStringLiteral("; its old text is kept in ")
-                      + QDir::toNativeSeparators(outcome.backup));
-    }
-    throw Failure(QStringLiteral("Cannot create file ") + shown);
+    return stampOrThrow(path, FileWriting::writeBytes(path, TextCodec::encode(lines, encoding)));
+}
+
+FileStamp write(const QString &path, QByteArrayView utf8, TextCodec::Encoding encoding)
+{
+    if (const std::optional<TextCodec::Pieces> bytes = TextCodec::encodeUtf8(utf8, encoding))
+        return stampOrThrow(path, FileWriting::writeBytes(path, bytes->pieces));
+    return write(path, TextCodec::linesOf(utf8), encoding);
 }
 
 } // namespace TextFile

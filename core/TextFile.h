@@ -4,6 +4,7 @@
 #include <core/TextCodec.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -33,5 +34,9 @@ TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding);
 // stamp of the file as written. Throws Failure("Cannot create file <path>"),
 // or a message of its own for a pipe or a device.
 FileStamp write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding);
+// Writes a text as the editor holds it (UTF-8, CR LF breaks) as the same
+// bytes write() gives for its lines. A UTF-8 page goes from the text itself,
+// without lines between. Throws as write() does.
+FileStamp write(const QString &path, QByteArrayView utf8, TextCodec::Encoding encoding);
 
 } // namespace TextFile

@@ -13,6 +13,15 @@ constexpr bool isContinuationByte(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
+// The length (1 to 4) of the well-formed sequence that starts at `at`, or 0
+// for a stray byte there: no overlong forms, no surrogates, nothing past
+// U+10FFFF, nothing cut short.
+int sequenceLength(QByteArrayView bytes, qsizetype at);
+
+// True when every byte belongs to a well-formed sequence: exactly the bytes
+// QStringDecoder decodes without an error.
+bool isValid(QByteArrayView bytes);
+
 // UTF-8 bytes as text, a U+FEFF at the start kept as the character it is:
 // QString::fromUtf8 drops it as a byte-order mark, which loses it from a
 // page and shifts every offset after it by one.

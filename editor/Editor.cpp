@@ -4,13 +4,13 @@
 #include "ScintillaView.h"
 
 #include <core/LineBreaks.h>
+#include <core/TextCodec.h>
 #include <core/Utf8.h>
 #include <html/PageStructure.h>
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMimeData>
-#include <QStringDecoder>
 #include <QVBoxLayout>
 
 // QScintilla's command table, for the keys the menus take.
@@ -52,31 +52,6 @@ qsizetype longestLine(const QByteArray &bytes)
         start = end;
     }
     return longest;
-}
-
-// The lines as the engine holds them: UTF-8, each line followed by CR LF,
-// a lone CR or LF inside one made CR LF too. Made in one buffer of the size
-// it needs, without the joined page as UTF-16 between.
-QByteArray crLfUtf8(const QStringList &lines)
-{
-    qsizetype size = 0;
-    for (const QString &line : lines) {
-        size += 2;
-        for (const QChar c : line) {
-            const char16_t unit = c.unicode();
-            // A surrogate pair takes four bytes, two for each half; a break
-            // may gain a byte.
-            size += unit < 0x80 ? 1 + LineBreaks::isBreak(c) : unit < 0x800 || c.isSurrogate() ? 2 : 3;
-        }
-    }
-    QByteArray bytes;
-    bytes.reserve(size);
-    for (const QString &line : lines) {
-        const bool breaks = std::any_of(line.begin(), line.end(), [](QChar c) { return LineBreaks::isBreak(c); });
-        bytes += (breaks ? withCrLf(line) : line).toUtf8();
-        bytes += "\r\n";
-    }
-    return bytes;
 }
 
 } // namespace
@@ -123,12 +98,10 @@ void Editor::noteChange()
 
 QString Editor::text() const
 {
-    const long length = m_view->send(Sci::SCI_GETLENGTH);
-    const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER));
-    return Utf8::toText(QByteArrayView(bytes, length));
+    return Utf8::toText(utf8());
 }
 
-void Editor::loadText(const QByteArray &crLfUtf8)
+void Editor::loadText(QByteArray crLfUtf8)
 {
     // Wrapping while the text goes in would wrap all of it at once; turned on
     // afterwards, the engine wraps in idle time.
@@ -158,6 +131,7 @@ void Editor::loadText(const QByteArray &crLfUtf8)
                      crLfUtf8.constData() + head);
         m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
         m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(head), crLfUtf8.constData());
+        crLfUtf8 = QByteArray();  // a large page's bytes are not kept beside the engine's
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
         // The start in view without asking the engine where the caret is,
@@ -181,27 +155,28 @@ int Editor::length() const
     return m_view->offsetAt(m_view->send(Sci::SCI_GETLENGTH));
 }
 
+QByteArrayView Editor::utf8() const
+{
+    const long length = m_view->send(Sci::SCI_GETLENGTH);
+    return {reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER)), length};
+}
+
+void Editor::loadUtf8(QByteArray bytes)
+{
+    bytes = withCrLf(bytes);
+    loadText(std::move(bytes));
+}
+
 void Editor::loadLines(const QStringList &lines)
 {
-    loadText(crLfUtf8(lines));
+    loadText(TextCodec::crLfUtf8(lines));
 }
 
 QStringList Editor::lines() const
 {
     // Line by line from the engine's bytes: the whole page never stands as
     // one string beside its lines.
-    const long length = m_view->send(Sci::SCI_GETLENGTH);
-    const QByteArrayView bytes(reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER)), length);
-    // A U+FEFF that starts the page is text: the file's mark is not in the engine.
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    QStringList lines;
-    for (qsizetype from = 0; from < bytes.size();) {
-        const LineBreaks::Line line = LineBreaks::lineAt(bytes, from);
-        lines.append(decoder.decode(bytes.sliced(from, line.end - from)));
-        from = line.next;
-    }
-    return lines;
+    return TextCodec::linesOf(utf8());
 }
 
 void Editor::setTabStop(bool on)

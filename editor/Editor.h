@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
 #include <QKeySequence>
@@ -42,6 +44,14 @@ public:
     void setText(const QString &text);
     // Length of the text in characters (CR LF counting two).
     int length() const;
+
+    // The text as the engine holds it: UTF-8 with CR LF line breaks. Valid
+    // until the next change.
+    QByteArrayView utf8() const;
+    // Replaces the whole text with UTF-8 (a lone CR or LF made CR LF), as
+    // loading a file does: one change, a new undo history. The bytes are let
+    // go of as soon as they are in.
+    void loadUtf8(QByteArray bytes);
 
     // Lines: as a text file gives them (no line breaks inside).
     void loadLines(const QStringList &lines);   // replaces the text as setText() does
@@ -164,7 +174,7 @@ Q_SIGNALS:
 private:
     friend class ScintillaView;
     void noteChange();
-    void loadText(const QByteArray &crLfUtf8);
+    void loadText(QByteArray crLfUtf8);
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
     QList<Mark> inOffsets(const auto &drawn) const;

@@ -178,6 +178,7 @@ void TestEditor::insertedLineBreaks_data()
                                       << u"x\r\ny\r\nz\r\n"_s;
     QTest::newRow("appendLine") << EditorStep([raw](Editor &e) { e.appendLine(raw); }) << u"x\r\ny\r\nz\r\n\r\n"_s;
     QTest::newRow("loadLines") << EditorStep([raw](Editor &e) { e.loadLines({raw}); }) << u"x\r\ny\r\nz\r\n\r\n"_s;
+    QTest::newRow("loadUtf8") << EditorStep([raw](Editor &e) { e.loadUtf8(raw.toUtf8()); }) << u"x\r\ny\r\nz\r\n"_s;
 }
 
 void TestEditor::insertedLineBreaks()
@@ -457,6 +458,17 @@ void TestEditor::linesRoundTrip()
     QCOMPARE(editor.text(), text);
     QCOMPARE(editor.lines(), lines);
     QCOMPARE(editor.lineCount(), lines.size());
+    QCOMPARE(editor.utf8(), text.toUtf8());
+
+    // The same page from its bytes.
+    editor.setText(u"old"_s);
+    editor.loadUtf8(text.toUtf8());
+    QCOMPARE(changes.count(), 3);
+    QCOMPARE(editor.text(), text);
+    QCOMPARE(editor.lines(), lines);
+    // Like loading a file, it starts a new undo history.
+    editor.undo();
+    QCOMPARE(editor.text(), text);
 }
 
 // The page goes into the engine in two parts (its first line last): what
@@ -524,6 +536,10 @@ void TestEditor::programChanges_data()
                                             << 0 << QString();
     QTest::newRow("loadLines") << abc << nothing << step([](Editor &e) { e.loadLines({u"x"_s, u"y"_s}); }) << 1
                                << u"x\r\ny\r\n"_s;
+    QTest::newRow("loadUtf8") << abc << nothing << step([](Editor &e) { e.loadUtf8("x\r\ny"); }) << 1
+                              << u"x\r\ny"_s;
+    QTest::newRow("loadUtf8 empty on empty") << QString() << nothing << step([](Editor &e) { e.loadUtf8({}); }) << 0
+                                             << QString();
     QTest::newRow("clear") << abc << nothing << step([](Editor &e) { e.clear(); }) << 1 << QString();
     QTest::newRow("clear empty") << QString() << nothing << step([](Editor &e) { e.clear(); }) << 0 << QString();
     QTest::newRow("appendLine") << abc << nothing << step([](Editor &e) { e.appendLine(u"l"_s); }) << 1
@@ -933,6 +949,7 @@ void TestEditor::nulCharactersKept_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("setText") << u"setText"_s;
     QTest::newRow("loadLines") << u"loadLines"_s;
+    QTest::newRow("loadUtf8") << u"loadUtf8"_s;
     QTest::newRow("replaceSelection") << u"replaceSelection"_s;
     QTest::newRow("appendLine") << u"appendLine"_s;
 }
@@ -946,6 +963,8 @@ void TestEditor::nulCharactersKept()
         editor.setText(withNul);
     else if (how == u"loadLines")
         editor.loadLines({withNul});
+    else if (how == u"loadUtf8")
+        editor.loadUtf8(withNul.toUtf8());
     else if (how == u"replaceSelection")
         editor.replaceSelection(withNul);
     else
@@ -953,6 +972,7 @@ void TestEditor::nulCharactersKept()
 
     QVERIFY(editor.text().startsWith(withNul));
     QCOMPARE(editor.lines().value(0), withNul);
+    QVERIFY(editor.utf8().startsWith(withNul.toUtf8()));
 }
 
 void TestEditor::longRunEdits()

@@ -93,6 +93,22 @@ void TestEncodings::openAndSaveUnchanged_data()
                                << QStringLiteral("UTF-16 LE");
     QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0h\0\r\0\n", 8) << QByteArray("\xFE\xFF\0h\0\r\0\n", 8)
                                << QStringLiteral("UTF-16 BE");
+    // A UTF-8 page goes from the file to the editor and back as bytes: the
+    // line breaks are all that may change.
+    QTest::newRow("UTF-8 empty") << QByteArray() << QByteArray() << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 mark only") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBF")
+                                     << QStringLiteral("UTF-8 with BOM");
+    QTest::newRow("UTF-8 no final break") << QByteArray("a\r\nlast") << QByteArray("a\r\nlast\r\n") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 lone CR and LF") << QByteArray("a\rb\nc\n\rd\r") << QByteArray("a\r\nb\r\nc\r\n\r\nd\r\n")
+                                          << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 NUL bytes") << QByteArrayLiteral("\0a\0\n\0") << QByteArrayLiteral("\0a\0\r\n\0\r\n")
+                                     << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 beyond the BMP") << QByteArray("\xF0\x9F\x98\x80\n\xF4\x8F\xBF\xBF")
+                                          << QByteArray("\xF0\x9F\x98\x80\r\n\xF4\x8F\xBF\xBF\r\n") << QStringLiteral("UTF-8");
+    QTest::newRow("UTF-8 mark, no final break") << QByteArray("\xEF\xBB\xBFx\ny") << QByteArray("\xEF\xBB\xBFx\r\ny\r\n")
+                                                << QStringLiteral("UTF-8 with BOM");
+    QTest::newRow("invalid UTF-8 as Windows-1252") << QByteArray("caf\xE9\x80\xC3\n\x81") << QByteArray("caf\xE9\x80\xC3\r\n\x81\r\n")
+                                                   << QStringLiteral("Windows-1252");
 }
 
 void TestEncodings::openAndSaveUnchanged()

@@ -236,7 +236,7 @@ void TestFileOpening::encodingsThroughFiles()
     const QString path = env.writeFile(QStringLiteral("page.htm"), bytes);
     const TextCodec::Document document = TextFile::read(path);
     QCOMPARE(document.encoding, encoding);
-    TextFile::write(path, document.lines, document.encoding);
+    TextFile::write(path, document.lines(), document.encoding);
     QCOMPARE(env.readFile(path), saved);
 }
 
@@ -246,7 +246,7 @@ void TestFileOpening::readAsChosenEncoding()
     const QString path = env.writeFile(QStringLiteral("page.htm"), "caf\xC3\xA9 \xFF");
     QCOMPARE(TextFile::read(path).encoding, Encoding::Windows1252);
     const TextCodec::Document document = TextFile::readAs(path, Encoding::Utf8);
-    QCOMPARE(document.lines, QStringList{QStringLiteral("caf\u00E9 \uFFFD")});
+    QCOMPARE(document.lines(), QStringList{QStringLiteral("caf\u00E9 \uFFFD")});
     QCOMPARE(document.encoding, Encoding::Utf8);
 
     const QString fifo = makeSpecialFile(QStringLiteral("fifo"), env.workFolder());

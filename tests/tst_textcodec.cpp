@@ -2,7 +2,10 @@
 // bytes, and the line breaks every part of the program reads alike.
 #include <core/LineBreaks.h>
 #include <core/TextCodec.h>
+#include <core/Utf8.h>
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTest>
 
 using TextCodec::Encoding;
@@ -29,6 +32,14 @@ private Q_SLOTS:
     void lineAt();
     void withCrLf_data();
     void withCrLf();
+    void utf8Validity_data();
+    void utf8Validity();
+    void utf8ValidityAgreesWithDecoder();
+    void decodedAsTheLinesGiveIt_data();
+    void decodedAsTheLinesGiveIt();
+    void encodeUtf8_data();
+    void encodeUtf8();
+    void bytePathsAgreeWithLinePaths();
 };
 
 // Bytes read and written again give the same bytes, line breaks apart.
@@ -69,9 +80,10 @@ void TestTextCodec::roundTrip_data()
         << QByteArrayLiteral("\xFE\xFF" "\0a\0\r\0\n\0\0\0\n\x20\xAC\0\r\xD8\x3D\xDE\x00")
         << QByteArrayLiteral("\xFE\xFF" "\0a\0\r\0\n\0\0\0\r\0\n\x20\xAC\0\r\0\n\xD8\x3D\xDE\x00\0\r\0\n") << 4
         << Encoding::Utf16BE;
-    // Code units are kept as they stand, half a surrogate pair included.
+    // Half a surrogate pair has no place in the page's UTF-8: it reads as
+    // "?", as the editor has always shown it and saved it again.
     QTest::newRow("UTF-16 lone surrogate") << QByteArrayLiteral("\xFF\xFE\x00\xD8x\0")
-                                           << QByteArrayLiteral("\xFF\xFE\x00\xD8x\0\r\0\n\0") << 1 << Encoding::Utf16LE;
+                                           << QByteArrayLiteral("\xFF\xFE?\0x\0\r\0\n\0") << 1 << Encoding::Utf16LE;
     QTest::newRow("UTF-16 mark only") << QByteArray("\xFE\xFF") << QByteArray("\xFE\xFF") << 0 << Encoding::Utf16BE;
     // An odd byte makes it no UTF-16 file: every byte is kept as Windows-1252.
     QTest::newRow("UTF-16 mark, odd length") << QByteArray("\xFF\xFEx") << QByteArray("\xFF\xFEx\r\n") << 1
@@ -118,9 +130,9 @@ void TestTextCodec::roundTrip()
     QFETCH(Encoding, encoding);
 
     const TextCodec::Document document = TextCodec::decode(bytes);
-    QCOMPARE(document.lines.size(), lineCount);
+    QCOMPARE(document.lines().size(), lineCount);
     QCOMPARE(document.encoding, encoding);
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), saved);
+    QCOMPARE(TextCodec::encode(document.lines(), document.encoding), saved);
 }
 
 // The characters a reader sees, so the page shows what the file holds.
@@ -148,35 +160,36 @@ void TestTextCodec::decodedText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(TextCodec::decode(bytes).lines, lines);
+    QCOMPARE(TextCodec::decode(bytes).lines(), lines);
 }
 
 void TestTextCodec::singleLineOfFiveMegabytes()
 {
     const QByteArray bytes = QByteArray(5 * 1024 * 1024, 'x') + "\xE9";
     const TextCodec::Document document = TextCodec::decode(bytes);
-    QCOMPARE(document.lines.size(), 1);
-    QCOMPARE(document.lines.first().size(), bytes.size());
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), bytes + "\r\n");
+    QCOMPARE(document.lines().size(), 1);
+    QCOMPARE(document.lines().first().size(), bytes.size());
+    QCOMPARE(TextCodec::encode(document.lines(), document.encoding), bytes + "\r\n");
 }
 
 // A page read as Windows-1252 in which the user typed a character the code
 // page lacks is saved as UTF-8, so it reads back as exactly the same text.
 void TestTextCodec::unencodableCharacterFallsBackToUtf8()
 {
-    TextCodec::Document document = TextCodec::decode(QByteArray("caf\xE9\r\n\x81\r\n"));
+    const TextCodec::Document document = TextCodec::decode(QByteArray("caf\xE9\r\n\x81\r\n"));
     QCOMPARE(document.encoding, Encoding::Windows1252);
-    document.lines.append(QStringLiteral("\u4E2D"));
+    QStringList lines = document.lines();
+    lines.append(QStringLiteral("\u4E2D"));
 
-    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Utf8);
-    const QByteArray saved = TextCodec::encode(document.lines, document.encoding);
+    QCOMPARE(TextCodec::encodingFor(lines, Encoding::Windows1252), Encoding::Utf8);
+    const QByteArray saved = TextCodec::encode(lines, document.encoding);
     QCOMPARE(saved, QByteArray("caf\xC3\xA9\r\n\xC2\x81\r\n\xE4\xB8\xAD\r\n"));
-    QCOMPARE(TextCodec::decode(saved).lines, document.lines);
+    QCOMPARE(TextCodec::decode(saved).lines(), lines);
 
     // Without that character the page keeps its code page.
-    document.lines.removeLast();
-    QCOMPARE(TextCodec::encodingFor(document.lines, Encoding::Windows1252), Encoding::Windows1252);
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
+    lines.removeLast();
+    QCOMPARE(TextCodec::encodingFor(lines, Encoding::Windows1252), Encoding::Windows1252);
+    QCOMPARE(TextCodec::encode(lines, document.encoding), QByteArray("caf\xE9\r\n\x81\r\n"));
 }
 
 // Each encoding writes a page it can hold so that it reads back as the same
@@ -211,9 +224,9 @@ void TestTextCodec::everyEncodingRoundTrip()
 
     const QByteArray bytes = TextCodec::encode(lines, encoding);
     const TextCodec::Document read = TextCodec::decodeAs(bytes, encoding);
-    QCOMPARE(read.lines, lines);
+    QCOMPARE(read.lines(), lines);
     QCOMPARE(read.encoding, encoding);
-    QCOMPARE(TextCodec::encode(read.lines, read.encoding), bytes);
+    QCOMPARE(TextCodec::encode(read.lines(), read.encoding), bytes);
     if (detected)
         QCOMPARE(TextCodec::decode(bytes).encoding, encoding);
 }
@@ -243,7 +256,7 @@ void TestTextCodec::nearlyUtf8()
     const TextCodec::Document document = TextCodec::decode(bytes);
     QCOMPARE(document.encoding, Encoding::Windows1252);
     QCOMPARE(document.nearlyUtf8, nearly);
-    QCOMPARE(TextCodec::encode(document.lines, document.encoding), bytes + "\r\n");
+    QCOMPARE(TextCodec::encode(document.lines(), document.encoding), bytes + "\r\n");
 }
 
 // The bytes read in the encoding the user chose.
@@ -278,7 +291,7 @@ void TestTextCodec::decodeAs()
     QFETCH(Encoding, encoding);
 
     const TextCodec::Document document = TextCodec::decodeAs(bytes, chosen);
-    QCOMPARE(document.lines, lines);
+    QCOMPARE(document.lines(), lines);
     QCOMPARE(document.encoding, encoding);
 }
 
@@ -316,7 +329,7 @@ void TestTextCodec::canEncode()
     // never chosen by the reader itself).
     const QByteArray written = TextCodec::encode({text}, encoding);
     if (TextCodec::encodingFor({text}, encoding) != Encoding::Iso8859_15)
-        QCOMPARE(TextCodec::decode(written).lines, QStringList{text});
+        QCOMPARE(TextCodec::decode(written).lines(), QStringList{text});
 }
 
 // Where a line ends and the next begins, in text and in bytes alike.
@@ -368,6 +381,9 @@ void TestTextCodec::withCrLf_data()
     QTest::newRow("CR LF first, lone LF later") << "a\r\nb\nc" << "a\r\nb\r\nc";
     QTest::newRow("lone CR at the end") << "a\r" << "a\r\n";
     QTest::newRow("breaks only") << "\n\r\r\n\n" << "\r\n\r\n\r\n\r\n";
+    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\r\n\r\nb";
+    const QString longLines = (QString(300, u'x') + QStringLiteral("\r\n")).repeated(50);
+    QTest::newRow("lone LF after long CR LF lines") << longLines + QStringLiteral("y\nz") << longLines + QStringLiteral("y\r\nz");
 }
 
 void TestTextCodec::withCrLf()
@@ -377,8 +393,219 @@ void TestTextCodec::withCrLf()
 
     QCOMPARE(LineBreaks::withCrLf(text), crLf);
     QCOMPARE(LineBreaks::withCrLf(text.toLatin1()), crLf.toLatin1());
+    QCOMPARE(LineBreaks::crLfCopy(text.toLatin1()), crLf.toLatin1());
+    QByteArray inPlace = text.toLatin1();
+    LineBreaks::makeCrLf(inPlace);
+    QCOMPARE(inPlace, crLf.toLatin1());
+    // The first lone break, found as lineAt() walks the lines.
+    qsizetype lone = -1;
+    for (qsizetype from = 0; from < text.size() && lone < 0;) {
+        const LineBreaks::Line line = LineBreaks::lineAt(QStringView(text), from);
+        if (line.next - line.end == 1)
+            lone = line.end;
+        from = line.next;
+    }
+    QCOMPARE(LineBreaks::firstLoneBreak(text.toLatin1()), lone);
     // The lines between the breaks are the lines the codec splits.
     QCOMPARE(TextCodec::split(LineBreaks::withCrLf(text)), TextCodec::split(text));
+}
+
+namespace {
+
+bool decodesWithoutError(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+} // namespace
+
+// Valid UTF-8 is what Qt's decoder reads without an error, so that a page
+// taken as it stands holds what its lines held.
+void TestTextCodec::utf8Validity_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("ASCII and NUL") << QByteArrayLiteral("a\0b\r\n") << true;
+    QTest::newRow("two, three and four bytes") << QByteArray("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80") << true;
+    QTest::newRow("highest character") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+    QTest::newRow("noncharacter U+FFFE") << QByteArray("\xEF\xBF\xBE") << true;
+    QTest::newRow("U+FEFF") << QByteArray("\xEF\xBB\xBF") << true;
+    QTest::newRow("last before the surrogates") << QByteArray("\xED\x9F\xBF") << true;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("overlong two bytes") << QByteArray("\xC0\x80") << false;
+    QTest::newRow("overlong C1") << QByteArray("\xC1\xBF") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x9F\xBF") << false;
+    QTest::newRow("overlong four bytes") << QByteArray("\xF0\x8F\xBF\xBF") << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80") << false;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+    QTest::newRow("cut short") << QByteArray("\xE2\x82") << false;
+    QTest::newRow("cut by ASCII") << QByteArray("\xE2\x82x") << false;
+    // The sixteen-byte steps over ASCII must not step over a stray byte.
+    for (const int at : {0, 7, 8, 15, 16, 17, 31, 32, 33}) {
+        QByteArray stray(40, 'a');
+        stray[at] = '\xFF';
+        QTest::newRow(qPrintable(QStringLiteral("stray byte at %1").arg(at))) << stray << false;
+        QByteArray cut(at + 1, 'a');
+        cut[at] = '\xC3';
+        QTest::newRow(qPrintable(QStringLiteral("cut at the end after %1").arg(at))) << cut << false;
+        QByteArray accent(40, 'a');
+        accent.insert(at, "\xC3\xA9");
+        QTest::newRow(qPrintable(QStringLiteral("accent at %1").arg(at))) << accent << true;
+    }
+}
+
+void TestTextCodec::utf8Validity()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(Utf8::isValid(bytes), valid);
+    QCOMPARE(decodesWithoutError(bytes), valid);
+}
+
+void TestTextCodec::utf8ValidityAgreesWithDecoder()
+{
+    // Bytes drawn mostly from the edges of the sequences' ranges.
+    static constexpr unsigned char kBytes[] = {'a',  '\r', '\n', 0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                               0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    QRandomGenerator random(1234);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes(random.bounded(1, 24), Qt::Uninitialized);
+        for (char &byte : bytes)
+            byte = static_cast<char>(kBytes[random.bounded(int(sizeof kBytes))]);
+        if (Utf8::isValid(bytes) != decodesWithoutError(bytes))
+            QFAIL(qPrintable(QStringLiteral("disagree on ") + QString::fromLatin1(bytes.toHex(' '))));
+    }
+}
+
+// A UTF-8 file goes to the page without lines between: the page must be
+// exactly what its lines gave, each written back as UTF-8 with CR LF.
+void TestTextCodec::decodedAsTheLinesGiveIt_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Encoding>("encoding");
+
+    QTest::newRow("empty") << QByteArray() << QByteArray() << Encoding::Utf8;
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n") << Encoding::Utf8;
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QByteArray("a\r\nb\r\n") << Encoding::Utf8;
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QByteArray("a\r\nb\r\n") << Encoding::Utf8;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << Encoding::Utf8;
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb\r\n") << Encoding::Utf8;
+    QTest::newRow("breaks only") << QByteArray("\n\r\n\r") << QByteArray("\r\n\r\n\r\n") << Encoding::Utf8;
+    QTest::newRow("NUL bytes") << QByteArrayLiteral("\0a\0\n\0") << QByteArrayLiteral("\0a\0\r\n\0\r\n") << Encoding::Utf8;
+    QTest::newRow("mark") << QByteArray("\xEF\xBB\xBFx\n") << QByteArray("x\r\n") << Encoding::Utf8WithMark;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QByteArray() << Encoding::Utf8WithMark;
+    QTest::newRow("mark, then U+FEFF as text") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
+                                               << QByteArray("\xEF\xBB\xBFx\r\n") << Encoding::Utf8WithMark;
+    QTest::newRow("mark and a lone CR") << QByteArray("\xEF\xBB\xBF\r") << QByteArray("\r\n") << Encoding::Utf8WithMark;
+    QTest::newRow("beyond the BMP") << QByteArray("\xF0\x9F\x98\x80\n\xF4\x8F\xBF\xBF")
+                                    << QByteArray("\xF0\x9F\x98\x80\r\n\xF4\x8F\xBF\xBF\r\n") << Encoding::Utf8;
+    QTest::newRow("invalid UTF-8") << QByteArray("caf\xE9\n") << QByteArray("caf\xC3\xA9\r\n") << Encoding::Windows1252;
+    QTest::newRow("mark and invalid UTF-8") << QByteArray("\xEF\xBB\xBF\xFF")
+                                            << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xBF\r\n") << Encoding::Windows1252;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFEh\0\n\0", 6) << QByteArray("h\r\n") << Encoding::Utf16LE;
+}
+
+void TestTextCodec::decodedAsTheLinesGiveIt()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, text);
+    QFETCH(Encoding, encoding);
+
+    const TextCodec::Document document = TextCodec::decode(bytes);
+    QCOMPARE(document.text, text);
+    QCOMPARE(document.encoding, encoding);
+    // What the lines of the file gave the editor before.
+    const bool marked = encoding == Encoding::Utf8WithMark;
+    const QString decoded = encoding == Encoding::Windows1252 ? TextCodec::fromWindows1252(bytes)
+        : encoding == Encoding::Utf16LE                        ? TextCodec::decodeAs(bytes, encoding).lines().join(u'\n')
+                                                               : Utf8::toText(QByteArrayView(bytes).sliced(marked ? 3 : 0));
+    QCOMPARE(document.text, TextCodec::crLfUtf8(TextCodec::split(decoded)));
+    QCOMPARE(document.lines(), TextCodec::split(decoded));
+    // Read in the encoding it was found in, the page is the same.
+    QCOMPARE(TextCodec::decodeAs(bytes, encoding).text, text);
+}
+
+// A UTF-8 page is written from the editor's bytes, without lines: the bytes
+// must be exactly those its lines give.
+void TestTextCodec::encodeUtf8_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");  // as UTF-8, without the mark
+    QTest::addColumn<bool>("copied");         // the text needed a change of breaks
+
+    QTest::newRow("empty") << QByteArray() << QByteArray() << false;
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << false;
+    QTest::newRow("no final break") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n") << false;
+    QTest::newRow("empty last line after a break") << QByteArray("a\r\n") << QByteArray("a\r\n") << false;
+    QTest::newRow("break only") << QByteArray("\r\n") << QByteArray("\r\n") << false;
+    QTest::newRow("lone LF") << QByteArray("a\nb") << QByteArray("a\r\nb\r\n") << true;
+    QTest::newRow("lone CR") << QByteArray("a\rb") << QByteArray("a\r\nb\r\n") << true;
+    QTest::newRow("lone CR at the end") << QByteArray("a\r") << QByteArray("a\r\n") << true;
+    QTest::newRow("LF CR") << QByteArray("\n\r") << QByteArray("\r\n\r\n") << true;
+    QTest::newRow("NUL bytes") << QByteArrayLiteral("\0a\r\n\0") << QByteArrayLiteral("\0a\r\n\0\r\n") << false;
+    QTest::newRow("U+FEFF as text") << QByteArray("\xEF\xBB\xBFx") << QByteArray("\xEF\xBB\xBFx\r\n") << false;
+    QTest::newRow("beyond the BMP") << QByteArray("\xF0\x9F\x98\x80") << QByteArray("\xF0\x9F\x98\x80\r\n") << false;
+}
+
+void TestTextCodec::encodeUtf8()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, copied);
+
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf8WithMark}) {
+        const std::optional<TextCodec::Pieces> bytes = TextCodec::encodeUtf8(text, encoding);
+        QVERIFY(bytes);
+        const QByteArray linesPath = TextCodec::encode(TextCodec::linesOf(text), encoding);
+        QCOMPARE(bytes->joined(), linesPath);
+        QCOMPARE(bytes->joined(), (encoding == Encoding::Utf8WithMark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + written);
+        QCOMPARE(!bytes->copy.isNull(), copied);
+        // Nothing copied: the text itself is written.
+        if (!copied && !text.isEmpty())
+            QVERIFY(std::any_of(bytes->pieces.begin(), bytes->pieces.end(),
+                                [&](QByteArrayView piece) { return piece.data() == text.constData(); }));
+    }
+    // The code pages and UTF-16 are written from lines.
+    for (const Encoding encoding : {Encoding::Windows1252, Encoding::Iso8859_15, Encoding::Utf16LE, Encoding::Utf16BE})
+        QVERIFY(!TextCodec::encodeUtf8(text, encoding));
+}
+
+// Many small pages of breaks, NUL bytes, marks, characters beyond the BMP
+// and stray bytes: read and written without lines, each gives what its
+// lines give.
+void TestTextCodec::bytePathsAgreeWithLinePaths()
+{
+    static const QByteArray kPieces[] = {"a", "\r", "\n", "\r\n", QByteArray(1, '\0'), "\xEF\xBB\xBF", "\xC3\xA9",
+                                         "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", QByteArray(40, 'x')};
+    QRandomGenerator random(99);
+    for (int round = 0; round < 5000; ++round) {
+        QByteArray bytes;
+        for (int n = random.bounded(0, 12); n > 0; --n)
+            bytes += kPieces[random.bounded(int(std::size(kPieces)))];
+        const TextCodec::Document document = TextCodec::decode(bytes);
+        const bool marked = document.encoding == Encoding::Utf8WithMark;
+        const QString decoded = document.encoding == Encoding::Windows1252
+            ? TextCodec::fromWindows1252(bytes)
+            : Utf8::toText(QByteArrayView(bytes).sliced(marked ? 3 : 0));
+        const QStringList lines = TextCodec::split(decoded);
+        if (document.text != TextCodec::crLfUtf8(lines))
+            QFAIL(qPrintable(QStringLiteral("read differs for ") + QString::fromLatin1(bytes.toHex(' '))));
+
+        // Written back from the raw bytes as an editor might hold them.
+        for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf8WithMark}) {
+            const std::optional<TextCodec::Pieces> written = TextCodec::encodeUtf8(bytes, encoding);
+            if (written.has_value() != Utf8::isValid(bytes))
+                QFAIL(qPrintable(QStringLiteral("validity differs for ") + QString::fromLatin1(bytes.toHex(' '))));
+            if (written && written->joined() != TextCodec::encode(TextCodec::linesOf(bytes), encoding))
+                QFAIL(qPrintable(QStringLiteral("write differs for ") + QString::fromLatin1(bytes.toHex(' '))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)

@@ -99,6 +99,10 @@ private Q_SLOTS:
     void writeRefusesSpecialFile_data();
     void writeRefusesSpecialFile();
     void writeLongName();
+    void writeEditorText_data();
+    void writeEditorText();
+    void writeEditorTextInPlace();
+    void writeEditorTextFailureKeepsOldFile();
 };
 
 void TestTextFile::readThroughFile()
@@ -106,7 +110,7 @@ void TestTextFile::readThroughFile()
     TestEnvironment env;
     const QString path = env.writeFile(QStringLiteral("page.htm"), QByteArray("<B>\xE9</B>\n<I>"));
     const TextCodec::Document document = TextFile::read(path);
-    QCOMPARE(document.lines, (QStringList{QStringLiteral("<B>\u00E9</B>"), QStringLiteral("<I>")}));
+    QCOMPARE(document.lines(), (QStringList{QStringLiteral("<B>\u00E9</B>"), QStringLiteral("<I>")}));
     QCOMPARE(document.encoding, Encoding::Windows1252);
 }
 
@@ -480,6 +484,73 @@ void TestTextFile::writeLongName()
 
     QCOMPARE(env.readFile(path), QByteArray("new\r\n"));
     QCOMPARE(namesIn(env.workFolder()), QStringList{name});
+}
+
+// The editor's bytes written straight, in every encoding: the file holds
+// exactly what writing the editor's lines gives.
+void TestTextFile::writeEditorText_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Encoding>("encoding");
+
+    const QList<std::pair<const char *, QByteArray>> texts = {
+        {"empty", QByteArray()},
+        {"CR LF", "<P>caf\xC3\xA9</P>\r\n<I>\r\n"},
+        {"no final break", "a\r\nlast"},
+        {"lone CR and LF", "a\rb\nc\r"},
+        {"NUL bytes", QByteArrayLiteral("\0a\r\n\0")},
+        {"U+FEFF as text", "\xEF\xBB\xBF" "x\r\n"},
+        {"beyond the BMP", "\xF0\x9F\x98\x80\r\n"},
+        {"not valid UTF-8", "caf\xE9\r\n\xC3"},
+    };
+    for (const auto &[name, text] : texts) {
+        for (const Encoding encoding : TextCodec::allEncodings())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), TextCodec::name(encoding))))
+                << text << encoding;
+    }
+}
+
+void TestTextFile::writeEditorText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Encoding, encoding);
+
+    TestEnvironment env;
+    const QString fromText = QDir(env.workFolder()).filePath(QStringLiteral("text.htm"));
+    const QString fromLines = QDir(env.workFolder()).filePath(QStringLiteral("lines.htm"));
+    env.writeFile(QStringLiteral("text.htm"), "old text that is longer than the new\r\n");
+    TextFile::write(fromText, QByteArrayView(text), encoding);
+    TextFile::write(fromLines, TextCodec::linesOf(text), encoding);
+    QCOMPARE(env.readFile(fromText), env.readFile(fromLines));
+    QCOMPARE(env.readFile(fromText), TextCodec::encode(TextCodec::linesOf(text), encoding));
+}
+
+// Written in place (the file has a second name), a page in pieces, mark
+// and last break included, leaves nothing of the longer old text.
+void TestTextFile::writeEditorTextInPlace()
+{
+    TestEnvironment env;
+    const QString first = env.writeFile(QStringLiteral("first.htm"), "an old text, longer than the new one\r\n");
+    const QString second = QDir(env.workFolder()).filePath(QStringLiteral("second.htm"));
+    QCOMPARE(::link(QFile::encodeName(first).constData(), QFile::encodeName(second).constData()), 0);
+    const ino_t inode = statusOf(first).st_ino;
+
+    TextFile::write(first, QByteArrayView("new\r\nlast"), Encoding::Utf8WithMark);
+
+    QCOMPARE(env.readFile(second), QByteArray("\xEF\xBB\xBFnew\r\nlast\r\n"));
+    QCOMPARE(statusOf(first).st_ino, inode);
+    QCOMPARE(namesIn(env.workFolder()), (QStringList{QStringLiteral("first.htm"), QStringLiteral("second.htm")}));
+}
+
+void TestTextFile::writeEditorTextFailureKeepsOldFile()
+{
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), "old\r\n");
+    const QByteArray page(100, 'x');
+    const QString message = failureUnderSizeLimit([&] { TextFile::write(path, QByteArrayView(page), Encoding::Utf8); });
+    QCOMPARE(message, QStringLiteral("Cannot create file ") + native(path));
+    QCOMPARE(env.readFile(path), QByteArray("old\r\n"));
+    QCOMPARE(namesIn(env.workFolder()), QStringList{QStringLiteral("page.htm")});
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

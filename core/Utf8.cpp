@@ -1,0 +1,52 @@
+#include <core/Utf8.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace Utf8 {
+
+int sequenceLength(QByteArrayView bytes, qsizetype at)
+{
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length <= 1)
+        return length;
+    if (at + length > bytes.size())
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if (!isContinuationByte(bytes[at + k]))
+            return 0;
+    }
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
+        || (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return length;
+}
+
+bool isValid(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    const char *data = bytes.data();
+    qsizetype i = 0;
+    while (i < size) {
+        // Pages are mostly ASCII: sixteen bytes at a time while no high bit is set.
+        while (i + 16 <= size) {
+            std::uint64_t words[2];
+            std::memcpy(words, data + i, sizeof words);
+            if ((words[0] | words[1]) & 0x8080808080808080u)
+                break;
+            i += 16;
+        }
+        if (i >= size)
+            break;
+        const int length = sequenceLength(bytes, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace Utf8
