@@ -146,6 +146,7 @@ void makeCrLf(QByteArray &bytes)
     // bytes as there are lone breaks before it, so nothing is overwritten
     // before it is moved.
     qsizetype read = bytes.size();
+    bytes.reserve(read + lone);  // just that: a page's buffer is large
     bytes.resize(read + lone);
     char *data = bytes.data();
     qsizetype write = bytes.size();

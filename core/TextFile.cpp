@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,22 +51,27 @@ FileBytes readFile(const QString &path)
         return {QByteArray(), std::move(tooLarge)};
 
     // The file may grow while it is read: what is read past its size at the
-    // open passes the same guard.
+    // open passes the same guard. Past that size a small read says whether
+    // it grew, so that a file that did not has a buffer of just its size.
     QByteArray bytes(status.st_size, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
-        if (filled == bytes.size()) {
-            if (std::optional<QString> tooLarge = MemoryBudget::refusal(filled + 1, available))
-                return {QByteArray(), std::move(tooLarge)};
-            bytes.resize(filled + qMax<qsizetype>(4096, filled / 2));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+        char probe[4096];
+        const bool full = filled == bytes.size();
+        char *to = full ? probe : bytes.data() + filled;
+        const ssize_t got = ::read(fd, to, full ? sizeof probe : static_cast<size_t>(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             return unreadable;
         if (got == 0)
             break;
+        if (full) {
+            if (std::optional<QString> tooLarge = MemoryBudget::refusal(filled + got, available))
+                return {QByteArray(), std::move(tooLarge)};
+            bytes.resize(filled + qMax<qsizetype>(got, filled / 2));
+            std::memcpy(bytes.data() + filled, probe, static_cast<size_t>(got));
+        }
         filled += got;
     }
     bytes.truncate(filled);

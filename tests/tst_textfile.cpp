@@ -78,6 +78,7 @@ private Q_SLOTS:
     void readThroughFile();
     void readFailure_data();
     void readFailure();
+    void readPastSizeAtOpen();
     void writeCreatesFile();
     void writeThroughSymlink();
     void writeThroughSymlinkChain();
@@ -130,6 +131,19 @@ void TestTextFile::readFailure()
     env.writeFile(QStringLiteral("plain.txt"), "text");
     const QString path = QDir(env.workFolder()).filePath(name);
     QCOMPARE(failureMessage([&] { TextFile::read(path); }), QStringLiteral("Cannot open file ") + native(path));
+}
+
+// A file that holds more than its size said at the open (as one that grows
+// while it is read) is read whole: /proc's files all say 0 bytes.
+void TestTextFile::readPastSizeAtOpen()
+{
+    const QString path = QStringLiteral("/proc/self/status");
+    QCOMPARE(QFileInfo(path).size(), 0);
+    const std::optional<QByteArray> bytes = TextFile::readBytes(path);
+    QVERIFY(bytes);
+    QVERIFY(bytes->startsWith("Name:"));
+    QVERIFY(bytes->contains("\nVmRSS:"));
+    QVERIFY(bytes->endsWith('\n'));
 }
 
 void TestTextFile::writeCreatesFile()
