@@ -3,6 +3,7 @@
 #include "HtmlColouring.h"
 #include "ScintillaView.h"
 
+#include <QThreadPool>
 #include <QToolTip>
 
 #include <utility>
@@ -19,6 +20,15 @@ constexpr int styleSheetIndicator = Sci::INDIC_CONTAINER + 2;
 constexpr int valueIsColour = 1;
 // Long enough that typing never waits for it.
 constexpr int pauseMs = 300;
+
+// The structure of a large page takes milliseconds to free, as its memory
+// goes back to the system: that is done away from the thread that takes the
+// keys.
+template <typename T>
+void freeAway(T &&object)
+{
+    QThreadPool::globalInstance()->start([held = std::make_shared<std::decay_t<T>>(std::forward<T>(object))] {});
+}
 
 } // namespace
 
@@ -64,7 +74,7 @@ void HtmlMarks::setActive(bool on)
 {
     m_active = on;
     stopReading();
-    m_structure.reset();
+    dropStructure();
     if (on) {
         refreshColours();
         m_pause.start();
@@ -116,7 +126,7 @@ void HtmlMarks::textChanged()
     if (!m_active)
         return;
     stopReading();
-    m_structure.reset();
+    dropStructure();
     // The match is worked out again with the rest.
     m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
     m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
@@ -169,8 +179,17 @@ void HtmlMarks::readOn()
 
 void HtmlMarks::stopReading()
 {
-    m_reading.reset();
+    if (m_reading)
+        freeAway(std::shared_ptr<Html::PageStructureReader>(std::move(m_reading)));
     m_nextStretch.stop();
+}
+
+void HtmlMarks::dropStructure()
+{
+    if (!m_structure)
+        return;
+    freeAway(std::move(*m_structure));
+    m_structure.reset();
 }
 
 void HtmlMarks::take(Html::PageStructure structure)

@@ -59,6 +59,7 @@ private:
     void start();
     void readOn();
     void stopReading();
+    void dropStructure();
     void take(Html::PageStructure structure);
     void drawMatch();
     void drawStyleSheets();
