@@ -157,8 +157,7 @@ int Editor::length() const
 
 QByteArrayView Editor::utf8() const
 {
-    const long length = m_view->send(Sci::SCI_GETLENGTH);
-    return {reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETCHARACTERPOINTER)), length};
+    return {m_view->contiguousText(), m_view->send(Sci::SCI_GETLENGTH)};
 }
 
 void Editor::loadUtf8(QByteArray bytes)

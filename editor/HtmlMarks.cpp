@@ -152,7 +152,7 @@ void HtmlMarks::start()
 {
     stopReading();
     m_readingLength = m_view.send(Sci::SCI_GETLENGTH);
-    m_readingBytes = reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER));
+    m_readingBytes = m_view.contiguousText();
     m_reading = std::make_unique<Html::PageStructureReader>(QByteArrayView(m_readingBytes, m_readingLength));
     readOn();
 }
@@ -163,7 +163,7 @@ void HtmlMarks::readOn()
         return;
     // Nothing but a change moves the buffer; should it move all the same,
     // the page is read again from where it is now.
-    if (reinterpret_cast<const char *>(m_view.send(Sci::SCI_GETCHARACTERPOINTER)) != m_readingBytes
+    if (m_view.contiguousText() != m_readingBytes
         || m_view.send(Sci::SCI_GETLENGTH) != m_readingLength) {
         start();
         return;

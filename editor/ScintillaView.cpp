@@ -196,6 +196,15 @@ bool ScintillaView::lineIsAscii(long line, long lineStart, long lineIndex) const
     return bytes == units;
 }
 
+const char *ScintillaView::contiguousText() const
+{
+    const long length = send(SCI_GETLENGTH);
+    const long gap = send(SCI_GETGAPPOSITION);
+    if (gap < length - gap)
+        return reinterpret_cast<const char *>(send(SCI_GETRANGEPOINTER, 0, length));
+    return reinterpret_cast<const char *>(send(SCI_GETCHARACTERPOINTER));
+}
+
 int ScintillaView::offsetAt(long position) const
 {
     const long line = send(SCI_LINEFROMPOSITION, position);

@@ -44,6 +44,12 @@ public:
         return SendScintilla(msg, wParam, lParam);
     }
 
+    // The text's bytes in one piece (their length is SCI_GETLENGTH). The
+    // engine makes them so by moving the gap it inserts into to one end of
+    // the text, and the next keystroke moves it back: to the nearer end,
+    // which costs the least both times.
+    const char *contiguousText() const;
+
     int offsetAt(long position) const;
     long positionAt(int offset) const;
 

@@ -116,6 +116,8 @@ private Q_SLOTS:
     void reasonKeptWhileWorkedOutAgain();
     void changeWhileThePageIsRead_data();
     void changeWhileThePageIsRead();
+    void marksAfterAnEditAnywhere_data();
+    void marksAfterAnEditAnywhere();
     void closingTagCompletion_data();
     void closingTagCompletion();
     void completionUndoneInOneStep();
@@ -420,6 +422,41 @@ void TestHtmlAssistance::changeWhileThePageIsRead()
     QVERIFY(waitForMarks(editor).isEmpty());
     QCOMPARE(shown(editor, editor.balanceMarks()),
              u"</b>@0 </b> has no open <b> to close | </i>@%1 </i> has no open <i> to close"_s.arg(4 + 10 * lines));
+}
+
+void TestHtmlAssistance::marksAfterAnEditAnywhere_data()
+{
+    QTest::addColumn<int>("at");
+    constexpr int page = 10 * 200;  // where the closer at the end stands
+    QTest::newRow("at the start") << 0;
+    QTest::newRow("after the first line") << 10;
+    QTest::newRow("in the middle") << page / 2;
+    QTest::newRow("before the last line") << page - 10;
+    QTest::newRow("at the end") << page + 4;
+}
+
+// The page is read in one piece from whichever end of it the engine's
+// insertion gap is nearer: the marks and the text are the page's wherever
+// the last edit was.
+void TestHtmlAssistance::marksAfterAnEditAnywhere()
+{
+    QFETCH(int, at);
+
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    constexpr int lines = 200;
+    const QString page = u"<p>x</p>\r\n"_s.repeated(lines) + u"</i>"_s;
+    editor.setText(page);
+    QVERIFY(waitForMarks(editor).isEmpty());
+    editor.setSelStart(at);
+    editor.replaceSelection(u"</b>"_s);
+    QCOMPARE(editor.text(), QString(page).insert(at, u"</b>"_s));
+    QVERIFY(waitForMarks(editor).isEmpty());
+    const QString inserted = u"</b>@%1 </b> has no open <b> to close"_s.arg(at);
+    const QString atTheEnd = u"</i>@%1 </i> has no open <i> to close"_s.arg(10 * lines + (at <= 10 * lines ? 4 : 0));
+    QCOMPARE(shown(editor, editor.balanceMarks()),
+             at <= 10 * lines ? inserted + u" | "_s + atTheEnd : atTheEnd + u" | "_s + inserted);
+    QCOMPARE(editor.text(), QString(page).insert(at, u"</b>"_s));
 }
 
 void TestHtmlAssistance::closingTagCompletion_data()
