@@ -514,7 +514,7 @@ void Editor::completeClosingTag()
     // The text before the caret, and the character after it.
     const long length = m_view->send(Sci::SCI_GETLENGTH);
     const long end = std::min(length, caret + 1);
-    const auto *bytes = reinterpret_cast<const char *>(m_view->send(Sci::SCI_GETRANGEPOINTER, 0, end));
+    const char *bytes = m_view->contiguousText();
     const QByteArray completion =
         Html::closingTagCompletion(QByteArrayView(bytes, end), static_cast<int>(caret)).toUtf8();
     if (completion.isEmpty())
