@@ -14,8 +14,8 @@
 # sampled every 5 ms. The page is ready at the end of the work that comes
 # before the first 200 ms, once the window is mapped, in which the process uses
 # less than 1 ms of CPU (a caret blink costs far less). Work the program puts
-# off until after a pause (the tag marks, worked out 300 ms after a change in
-# a thread of their own) is not counted there, but peak memory is the
+# off until after a pause (the tag marks, worked out 300 ms after a change, a
+# few milliseconds at a time) is not counted there, but peak memory is the
 # process's VmHWM once it has used less than 2 ms in 300 ms, after that work.
 # A typed character (sent with xdotool, whose own start-up is counted) is
 # painted at the end of the work before the first 50 ms with less than 0.5 ms
