@@ -45,7 +45,7 @@ void TForm1::writeRecoveryFile()
 {
     if (!RichEdit1->isModified())
         return;
-    const bool written = m_recovery->write({CurrentFile, m_encoding, RichEdit1->lines()});
+    const bool written = m_recovery->write(CurrentFile, m_encoding, RichEdit1->utf8Pieces());
     // Said once while the writes fail, never with every change: typing goes
     // on undisturbed.
     if (!written && !m_recoveryFailing)

@@ -383,14 +383,14 @@ void save(benchmark::State &state, Setup setup)
 }
 
 // The recovery file of the page, as the main window writes it a moment
-// after typing pauses: the page's lines taken and written atomically.
+// after typing pauses: the editor's bytes written atomically as they stand.
 void recoveryFile(benchmark::State &state, Setup setup)
 {
     Loaded &loaded = loadedPage(setup);
     const QTemporaryDir folder;
     RecoveryStore store(folder.path());
     for (auto _ : state) {
-        if (!store.write({u"/site/page.html"_s, TextCodec::Encoding::Utf8, loaded.editor->lines()}))
+        if (!store.write(u"/site/page.html"_s, TextCodec::Encoding::Utf8, loaded.editor->utf8Pieces()))
             state.SkipWithError("the recovery file was not written");
     }
     reportMemory(state);

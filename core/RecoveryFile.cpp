@@ -40,16 +40,20 @@ std::optional<TextCodec::Encoding> encodingNamed(QByteArrayView name)
 
 } // namespace
 
-QByteArray encode(const Content &content)
+QByteArray header(const QString &page, TextCodec::Encoding encoding)
 {
     // The name is percent-encoded so that no character of it, a line break
     // included, can end the header line.
     QByteArray bytes = kMagic.toByteArray() + '\n';
-    bytes += kPageField.toByteArray() + QUrl::toPercentEncoding(content.page, "/ ") + '\n';
-    bytes += kEncodingField.toByteArray() + TextCodec::name(content.encoding).toUtf8() + '\n';
+    bytes += kPageField.toByteArray() + QUrl::toPercentEncoding(page, "/ ") + '\n';
+    bytes += kEncodingField.toByteArray() + TextCodec::name(encoding).toUtf8() + '\n';
     bytes += '\n';
-    bytes += TextCodec::join(content.lines).toUtf8();
     return bytes;
+}
+
+QByteArray encode(const Content &content)
+{
+    return header(content.page, content.encoding) + TextCodec::crLfUtf8(content.lines);
 }
 
 std::optional<Content> decode(QByteArrayView bytes)

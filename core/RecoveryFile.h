@@ -23,6 +23,8 @@ struct Content {
 };
 
 QByteArray encode(const Content &content);
+// The header lines and the blank line after them: the page's text follows.
+QByteArray header(const QString &page, TextCodec::Encoding encoding);
 // Nothing for bytes that are not a recovery file (another file, a damaged header).
 std::optional<Content> decode(QByteArrayView bytes);
 

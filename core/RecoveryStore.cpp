@@ -114,10 +114,17 @@ bool RecoveryStore::isOwned(const QString &session) const
 
 bool RecoveryStore::write(const RecoveryFile::Content &content)
 {
+    const QByteArray text = TextCodec::crLfUtf8(content.lines);
+    return write(content.page, content.encoding, {text});
+}
+
+bool RecoveryStore::write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text)
+{
     if (!holdLock())
         return false;
-    const QString path = fileFor(content.page);
-    if (!TextFile::replaceAtomically(path, RecoveryFile::encode(content)))
+    const QString path = fileFor(page);
+    const QByteArray header = RecoveryFile::header(page, encoding);
+    if (!TextFile::replaceAtomically(path, QList<QByteArrayView>{header} + text))
         return false;
     if (!m_current.isEmpty() && m_current != path)
         QFile::remove(m_current);

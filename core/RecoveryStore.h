@@ -40,6 +40,9 @@ public:
     // the one written before (which goes, if the page's name changed). False
     // when the folder, the lock or the file cannot be written.
     bool write(const RecoveryFile::Content &content);
+    // The same for a page's text as the editor holds it (UTF-8, CR LF
+    // breaks), in pieces, written as they stand.
+    bool write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text);
     // Removes this program's recovery file.
     void remove();
 

@@ -112,6 +112,11 @@ bool replaceAtomically(const QString &path, const QByteArray &bytes)
     return FileWriting::writeBytes(path, bytes).status == FileWriting::Status::Written;
 }
 
+bool replaceAtomically(const QString &path, const QList<QByteArrayView> &pieces)
+{
+    return FileWriting::writeBytes(path, pieces).status == FileWriting::Status::Written;
+}
+
 std::optional<QByteArray> readBytes(const QString &path)
 {
     FileBytes file = readFile(path);

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,8 @@ namespace TextFile {
 // file, keeping the file's owner, mode, attributes and other names (see
 // FileWriting.h). False when any step fails; the old file is then as it was.
 bool replaceAtomically(const QString &path, const QByteArray &bytes);
+// The same for bytes in pieces, written one after the other.
+bool replaceAtomically(const QString &path, const QList<QByteArrayView> &pieces);
 
 // The whole file's bytes; nothing for anything but a regular file (a folder,
 // a FIFO, a device, a socket: refused at once, never waited on), a file that

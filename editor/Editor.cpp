@@ -160,6 +160,23 @@ QByteArrayView Editor::utf8() const
     return {m_view->contiguousText(), m_view->send(Sci::SCI_GETLENGTH)};
 }
 
+QList<QByteArrayView> Editor::utf8Pieces() const
+{
+    const long length = m_view->send(Sci::SCI_GETLENGTH);
+    const long gap = std::clamp(m_view->send(Sci::SCI_GETGAPPOSITION), 0L, length);
+    const auto range = [this](long from, long size) {
+        return QByteArrayView(reinterpret_cast<const char *>(m_view->send(
+                                  Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), size)),
+                              size);
+    };
+    QList<QByteArrayView> pieces;
+    for (const auto &[from, size] : {std::pair{0L, gap}, std::pair{gap, length - gap}}) {
+        if (size > 0)
+            pieces.append(range(from, size));
+    }
+    return pieces;
+}
+
 void Editor::loadUtf8(QByteArray bytes)
 {
     bytes = withCrLf(bytes);

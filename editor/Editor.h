@@ -48,6 +48,11 @@ public:
     // The text as the engine holds it: UTF-8 with CR LF line breaks. Valid
     // until the next change.
     QByteArrayView utf8() const;
+    // The same text in the pieces the engine keeps it in, before and after the
+    // place it last changed. Reading them moves nothing, where utf8() moves
+    // the text after that place (a large page's worth of bytes) and the next
+    // keystroke moves it back. Valid until the next change.
+    QList<QByteArrayView> utf8Pieces() const;
     // Replaces the whole text with UTF-8 (a lone CR or LF made CR LF), as
     // loading a file does: one change, a new undo history. The bytes are let
     // go of as soon as they are in.

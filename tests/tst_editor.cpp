@@ -114,6 +114,8 @@ private Q_SLOTS:
     void plainAccessible();
     void dropHandlerLoadsCleanPage();
     void scrollBarsAlwaysShown();
+    void piecesHoldTheText_data();
+    void piecesHoldTheText();
     void loadingShowsTheStart_data();
     void loadingShowsTheStart();
     void layoutsOfTheScreenKept();
@@ -880,6 +882,44 @@ void TestEditor::scrollBarsAlwaysShown()
     window.editor->setWordWrap(false);
     QCOMPARE(area->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+void TestEditor::piecesHoldTheText_data()
+{
+    QTest::addColumn<EditorStep>("edit");
+    QTest::newRow("loaded") << EditorStep([](Editor &) {});
+    QTest::newRow("typed at the start") << EditorStep([](Editor &e) { e.setSelStart(0); e.replaceSelection(u"<B>"_s); });
+    QTest::newRow("typed in the middle") << EditorStep([](Editor &e) {
+        e.setSelStart(e.length() / 2);
+        e.replaceSelection(u"caf\u00e9 \U0001F600"_s);
+    });
+    QTest::newRow("typed at the end") << EditorStep([](Editor &e) { e.setSelStart(e.length()); e.replaceSelection(u"x"_s); });
+    QTest::newRow("deleted in the middle") << EditorStep([](Editor &e) {
+        e.setSelection(100, 50);
+        e.replaceSelection(QString());
+    });
+    QTest::newRow("emptied") << EditorStep([](Editor &e) { e.clear(); });
+}
+
+// The engine's pieces, read where it keeps them, make its whole text.
+void TestEditor::piecesHoldTheText()
+{
+    QFETCH(EditorStep, edit);
+    Editor editor;
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines.append(u"<P>line %1</P>"_s.arg(i));
+    editor.loadLines(lines);
+    edit(editor);
+    QByteArray joined;
+    const QList<QByteArrayView> pieces = editor.utf8Pieces();
+    QVERIFY(pieces.size() <= 2);
+    for (const QByteArrayView piece : pieces) {
+        QVERIFY(!piece.isEmpty());
+        joined += piece;
+    }
+    QCOMPARE(joined, editor.utf8().toByteArray());
+    QCOMPARE(QString::fromUtf8(joined), editor.text());
 }
 
 void TestEditor::loadingShowsTheStart_data()

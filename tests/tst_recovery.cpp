@@ -19,6 +19,7 @@
 #include <string>
 
 using RecoveryFile::Content;
+using namespace Qt::Literals::StringLiterals;
 using TextCodec::Encoding;
 
 namespace {
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void notARecoveryFile();
     void folderFollowsStateHome();
     void fileNamedAfterPageAndProcess();
+    void textWrittenAsItStands_data();
+    void textWrittenAsItStands();
     void renamedPageReplacesFile();
     void removeAndNormalEnd();
     void unwritableFolderFails();
@@ -154,6 +157,38 @@ void TestRecovery::fileNamedAfterPageAndProcess()
     // The folder holds the user's pages: nobody else may look in.
     QCOMPARE(QFileInfo(RecoveryStore::defaultFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther),
              QFile::Permissions());
+}
+
+void TestRecovery::textWrittenAsItStands_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QStringList>("lines");
+    const QByteArray accents = "caf\xC3\xA9";
+    QTest::newRow("one piece") << QList<QByteArray>{"<P>a\r\nb\r\n"} << QStringList{u"<P>a"_s, u"b"_s};
+    QTest::newRow("split inside a line") << QList<QByteArray>{"<P>a\r\n<B", ">b\r\n"}
+                                         << QStringList{u"<P>a"_s, u"<B>b"_s};
+    QTest::newRow("split inside a break") << QList<QByteArray>{"a\r", "\nb\r\n"} << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("split inside a character") << QList<QByteArray>{accents.first(4), accents.sliced(4) + "\r\n"}
+                                              << QStringList{u"caf\u00e9"_s};
+    QTest::newRow("no break at the end") << QList<QByteArray>{"a\r\n", "b"} << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("empty") << QList<QByteArray>{} << QStringList{};
+}
+
+// The editor's bytes, in the pieces the engine keeps them in, go to the file
+// after the header as they stand.
+void TestRecovery::textWrittenAsItStands()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QStringList, lines);
+    TestEnvironment env;
+    RecoveryStore store;
+    const QString page = QStringLiteral("/site/index.html");
+    QVERIFY(store.write(page, Encoding::Utf8WithMark, {pieces.begin(), pieces.end()}));
+    QFile written(store.currentFile());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    QCOMPARE(bytes, RecoveryFile::header(page, Encoding::Utf8WithMark) + pieces.join());
+    QCOMPARE(RecoveryFile::decode(bytes), std::optional<Content>(Content{page, Encoding::Utf8WithMark, lines}));
 }
 
 void TestRecovery::renamedPageReplacesFile()
