@@ -3,7 +3,6 @@
 #include "HtmlColouring.h"
 #include "ScintillaView.h"
 
-#include <QThreadPool>
 #include <QToolTip>
 
 #include <utility>
@@ -20,15 +19,6 @@ constexpr int styleSheetIndicator = Sci::INDIC_CONTAINER + 2;
 constexpr int valueIsColour = 1;
 // Long enough that typing never waits for it.
 constexpr int pauseMs = 300;
-
-// The structure of a large page takes milliseconds to free, as its memory
-// goes back to the system: that is done away from the thread that takes the
-// keys.
-template <typename T>
-void freeAway(T &&object)
-{
-    QThreadPool::globalInstance()->start([held = std::make_shared<std::decay_t<T>>(std::forward<T>(object))] {});
-}
 
 } // namespace
 
@@ -75,6 +65,7 @@ void HtmlMarks::setActive(bool on)
     m_active = on;
     stopReading();
     dropStructure();
+    freeStale();
     if (on) {
         refreshColours();
         m_pause.start();
@@ -151,6 +142,7 @@ void HtmlMarks::caretMoved()
 void HtmlMarks::start()
 {
     stopReading();
+    freeStale();
     m_readingLength = m_view.send(Sci::SCI_GETLENGTH);
     m_readingBytes = m_view.contiguousText();
     m_reading = std::make_unique<Html::PageStructureReader>(QByteArrayView(m_readingBytes, m_readingLength));
@@ -174,13 +166,14 @@ void HtmlMarks::readOn()
     }
     Html::PageStructure structure = m_reading->take();
     stopReading();
+    freeStale();
     take(std::move(structure));
 }
 
 void HtmlMarks::stopReading()
 {
     if (m_reading)
-        freeAway(std::shared_ptr<Html::PageStructureReader>(std::move(m_reading)));
+        m_staleReading = std::move(m_reading);
     m_nextStretch.stop();
 }
 
@@ -188,8 +181,14 @@ void HtmlMarks::dropStructure()
 {
     if (!m_structure)
         return;
-    freeAway(std::move(*m_structure));
+    m_staleStructure = std::move(m_structure);
     m_structure.reset();
+}
+
+void HtmlMarks::freeStale()
+{
+    m_staleReading.reset();
+    m_staleStructure.reset();
 }
 
 void HtmlMarks::take(Html::PageStructure structure)

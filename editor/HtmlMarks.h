@@ -59,7 +59,11 @@ private:
     void start();
     void readOn();
     void stopReading();
+    // The structure of a large page takes milliseconds to free, its memory
+    // going back to the system: what a change leaves stale is kept until the
+    // page is read again after the pause, not freed while a key is handled.
     void dropStructure();
+    void freeStale();
     void take(Html::PageStructure structure);
     void drawMatch();
     void drawStyleSheets();
@@ -79,6 +83,8 @@ private:
     std::chrono::milliseconds m_stretch{4};
     // The structure of the text as it is now, or none while it is worked out.
     std::optional<Html::PageStructure> m_structure;
+    std::optional<Html::PageStructure> m_staleStructure;
+    std::unique_ptr<Html::PageStructureReader> m_staleReading;
     // The problems the balance marks show.
     Html::Problems m_problems;
 };
