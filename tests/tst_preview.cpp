@@ -331,7 +331,9 @@ void TestPreview::killedRenderProcessOffersReload()
     QTest::mouseClick(reload, Qt::LeftButton);
     QVERIFY(rendered.wait(kLoadTimeoutMs));
     QVERIFY(panel.noteText().isEmpty());
-    QCOMPARE(evaluate(*pane, QStringLiteral("document.querySelector('h1').textContent")).toString(), QStringLiteral("After"));
+    // The killed process's own load may report its end after the new one began.
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*pane, QStringLiteral("document.querySelector('h1').textContent")).toString(),
+                              QStringLiteral("After"), kLoadTimeoutMs);
 }
 
 void TestPreview::panelRendersAfterThePause()
