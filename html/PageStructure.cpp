@@ -66,7 +66,7 @@ class Nesting {
 public:
     // Both may be null: the tags pair up, or the problems are noted, only
     // where they are given.
-    Nesting(Units<Char> text, std::vector<PageStructure::Mark> *tags, Problems *problems)
+    Nesting(Units<Char> text, PageStructure::Marks *tags, Problems *problems)
         : m_text(text), m_tags(tags), m_problems(problems)
     {
     }
@@ -96,7 +96,7 @@ private:
     int problemName(Units<Char> name);
 
     Units<Char> m_text;
-    std::vector<PageStructure::Mark> *m_tags;
+    PageStructure::Marks *m_tags;
     Problems *m_problems;
     QList<Open> m_open;
     // Element names, their numbers, what HTML says of each and how many of
@@ -129,8 +129,7 @@ int Nesting<Char>::addMark(const Token &token)
 {
     if (!m_tags)
         return -1;
-    m_tags->push_back(PageStructure::Mark{token.start, token.end, -1});
-    return static_cast<int>(m_tags->size() - 1);
+    return m_tags->add(token.start, token.end);
 }
 
 template <typename Char>
@@ -187,10 +186,8 @@ void Nesting<Char>::take(const Token &token)
         const Open open = m_open.takeLast();
         --m_openCount[open.id];
         if (open.id == id) {
-            if (mark >= 0 && open.mark >= 0) {
-                (*m_tags)[static_cast<size_t>(mark)].partner = open.mark;
-                (*m_tags)[static_cast<size_t>(open.mark)].partner = mark;
-            }
+            if (mark >= 0 && open.mark >= 0)
+                m_tags->pair(mark, open.mark);
             return;
         }
         if (!open.element.endTagOptional())
@@ -224,7 +221,7 @@ public:
     PageStructure take() { return std::move(m_page); }
 
 private:
-    static void pairBrackets(std::vector<PageStructure::Mark> &brackets, Units<Char> text, int start, int end,
+    static void pairBrackets(PageStructure::Marks &brackets, Units<Char> text, int start, int end,
                              bool script);
 
     Units<Char> m_text;
@@ -269,7 +266,7 @@ bool PageReader<Char>::read(int tokens)
 // Pairs the brackets of a script or a style, passing over its strings and
 // comments.
 template <typename Char>
-void PageReader<Char>::pairBrackets(std::vector<PageStructure::Mark> &brackets, Units<Char> text, int start,
+void PageReader<Char>::pairBrackets(PageStructure::Marks &brackets, Units<Char> text, int start,
                                     int end, bool script)
 {
     static constexpr std::string_view openers = "([{";
@@ -291,15 +288,12 @@ void PageReader<Char>::pairBrackets(std::vector<PageStructure::Mark> &brackets, 
             while (pos < end && text[pos] != '\n' && text[pos] != '\r')
                 ++pos;
         } else if (c == '(' || c == '[' || c == '{') {
-            open.append(static_cast<int>(brackets.size()));
-            brackets.push_back(PageStructure::Mark{pos, pos + 1, -1});
+            open.append(brackets.add(pos, pos + 1));
         } else if (c == ')' || c == ']' || c == '}') {
             const size_t kind = closers.find(static_cast<char>(c));
-            if (open.isEmpty() || text[brackets[static_cast<size_t>(open.last())].start] != Char(openers[kind]))
+            if (open.isEmpty() || text[brackets.start(open.last())] != Char(openers[kind]))
                 continue;
-            const int opener = open.takeLast();
-            brackets[static_cast<size_t>(opener)].partner = static_cast<int>(brackets.size());
-            brackets.push_back(PageStructure::Mark{pos, pos + 1, opener});
+            brackets.pair(open.takeLast(), brackets.add(pos, pos + 1));
         }
     }
 }
@@ -341,19 +335,57 @@ PageStructure PageStructureReader::take()
     return m_reader->take();
 }
 
+void PageStructure::Marks::reserve(size_t count)
+{
+    m_starts.reserve(count);
+    m_partners.reserve(count);
+    m_lengths.reserve(count);
+}
+
+int PageStructure::Marks::add(int start, int end)
+{
+    const int length = end - start;
+    if (length >= longLength)
+        m_longEnds.emplace_back(size(), end);
+    m_starts.push_back(start);
+    m_partners.push_back(-1);
+    m_lengths.push_back(static_cast<unsigned char>(std::min(length, static_cast<int>(longLength))));
+    return size() - 1;
+}
+
+void PageStructure::Marks::pair(int a, int b)
+{
+    m_partners[static_cast<size_t>(a)] = b;
+    m_partners[static_cast<size_t>(b)] = a;
+}
+
+int PageStructure::Marks::end(int i) const
+{
+    const unsigned char length = m_lengths[static_cast<size_t>(i)];
+    if (length < longLength)
+        return start(i) + length;
+    return std::lower_bound(m_longEnds.begin(), m_longEnds.end(), std::pair(i, 0))->second;
+}
+
 // The mark at offset: the last one starting at or before it that reaches
 // at least inside characters past it.
-std::optional<Match> PageStructure::matchIn(const std::vector<Mark> &marks, int offset, int inside)
+std::optional<Match> PageStructure::matchIn(const Marks &marks, int offset, int inside)
 {
-    const auto after = std::upper_bound(marks.begin(), marks.end(), offset,
-                                        [](int pos, const Mark &mark) { return pos < mark.start; });
-    if (after == marks.begin())
+    int low = 0;
+    int high = marks.size();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (marks.start(middle) <= offset)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int mark = low - 1;
+    if (mark < 0 || marks.end(mark) < offset + inside || marks.partner(mark) < 0)
         return std::nullopt;
-    const Mark &mark = *(after - 1);
-    if (mark.end < offset + inside || mark.partner < 0)
-        return std::nullopt;
-    const Mark &partner = marks[static_cast<size_t>(mark.partner)];
-    return Match{{mark.start, mark.end - mark.start}, {partner.start, partner.end - partner.start}};
+    const int partner = marks.partner(mark);
+    const auto range = [&marks](int i) { return Range{marks.start(i), marks.end(i) - marks.start(i)}; };
+    return Match{range(mark), range(partner)};
 }
 
 std::optional<Match> PageStructure::matchAt(int offset) const

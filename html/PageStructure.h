@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Html {
@@ -85,15 +86,30 @@ public:
 private:
     template <typename> friend class Nesting;
     template <typename> friend class PageReader;
-    struct Mark {
-        int start;
-        int end;
-        int partner;
-    };
-    static std::optional<Match> matchIn(const std::vector<Mark> &marks, int offset, int inside);
+    // Stretches of the page in order, each with the place of its partner in
+    // the list (or -1): nine bytes each, a length of 255 or more kept apart.
+    class Marks {
+    public:
+        void reserve(size_t count);
+        int add(int start, int end);
+        void pair(int a, int b);
+        int size() const { return static_cast<int>(m_starts.size()); }
+        int start(int i) const { return m_starts[static_cast<size_t>(i)]; }
+        int end(int i) const;
+        int partner(int i) const { return m_partners[static_cast<size_t>(i)]; }
 
-    std::vector<Mark> m_tags;
-    std::vector<Mark> m_brackets;
+    private:
+        static constexpr unsigned char longLength = 255;
+        std::vector<int> m_starts;
+        std::vector<int> m_partners;
+        std::vector<unsigned char> m_lengths;
+        // In the order of the marks: each long mark's place and end.
+        std::vector<std::pair<int, int>> m_longEnds;
+    };
+    static std::optional<Match> matchIn(const Marks &marks, int offset, int inside);
+
+    Marks m_tags;
+    Marks m_brackets;
     Problems m_problems;
     QList<StyleSheetPart> m_styleSheetParts;
 };

@@ -192,6 +192,13 @@ void TestHtml::match_data()
         << u")@32 (@23"_s;
     QTest::newRow("bracket outside script") << u"f(|a)"_s << QString();
     QTest::newRow("tag of a script") << u"<scr|ipt>(a)</script>"_s << u"<script>@0 </script>@11"_s;
+    QTest::newRow("long tags") << u"<a title=\""_s + QString(300, u'x') + u"\">x</|a><b title=\""_s
+            + QString(254, u'y') + u"\"></b>"_s
+        << u"</a>@313 <a title=\""_s + QString(300, u'x') + u"\">@0"_s;
+    QTest::newRow("tags of 254, 255 and 256 characters")
+        << u"<b title=\""_s + QString(242, u'x') + u"\"><i title=\""_s + QString(243, u'x') + u"\"><u title=\""_s
+            + QString(244, u'x') + u"\">x</u></|i></b>"_s
+        << u"</i>@770 <i title=\""_s + QString(243, u'x') + u"\">@254"_s;
     // Qt's case folding takes U+017F for an s: the script ends there.
     QTest::newRow("script closed by a folded name") << u"<script>x</\u017Fcript><|b>y</b>"_s
         << u"<b>@18 </b>@22"_s;
