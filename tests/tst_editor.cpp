@@ -93,6 +93,8 @@ private Q_SLOTS:
     void lineCount();
     void lineCountWithWrap();
     void displayLinesSettleAfterLoad();
+    void displayLinesFollowEdits_data();
+    void displayLinesFollowEdits();
     void appendLineNotifiesPerLine();
     void linesRoundTrip_data();
     void loadedPageTypedAtStart_data();
@@ -418,6 +420,71 @@ void TestEditor::displayLinesSettleAfterLoad()
     QTRY_VERIFY(window.editor->lineCount() > 3);
     QVERIFY(displayLines.count() > 0);
     QCOMPARE(changes.count(), 1);
+}
+
+void TestEditor::displayLinesFollowEdits_data()
+{
+    QTest::addColumn<EditorStep>("step");
+
+    const QString words = u"word "_s.repeated(120);
+    QTest::newRow("words typed into a short line") << EditorStep([words](Editor &e) {
+        e.setSelStart(0);
+        e.replaceSelection(words);
+    });
+    QTest::newRow("wrapped line taken away") << EditorStep([](Editor &e) {
+        e.setSelection(7, e.text().indexOf(u"\r\nshort"_s) - 7);
+        e.replaceSelection(QString());
+    });
+    QTest::newRow("wrapped line broken in two") << EditorStep([](Editor &e) {
+        e.setSelStart(7 + 300);
+        e.replaceSelection(u"\r\n"_s);
+    });
+    QTest::newRow("wrapped lines joined") << EditorStep([](Editor &e) {
+        e.setSelection(e.text().indexOf(u"\r\nshort"_s), 7);
+        e.replaceSelection(QString());
+    });
+    QTest::newRow("typed keys") << EditorStep([](Editor &e) {
+        e.setSelStart(7 + 200);
+        e.setFocus();
+        QTest::keyClicks(e.focusProxy(), u"many more words typed here"_s.repeated(4));
+    });
+    QTest::newRow("undone") << EditorStep([words](Editor &e) {
+        e.setSelStart(0);
+        e.replaceSelection(words);
+        e.undo();
+    });
+    QTest::newRow("narrower window") << EditorStep([](Editor &e) { e.window()->resize(300, 400); });
+    QTest::newRow("wider window") << EditorStep([](Editor &e) { e.window()->resize(1000, 400); });
+    QTest::newRow("wrap off and on again") << EditorStep([](Editor &e) {
+        e.setWordWrap(false);
+        e.setWordWrap(true);
+    });
+}
+
+// The count of display lines the engine keeps as the page changes is the
+// count of the same page wrapped from scratch at the same width.
+void TestEditor::displayLinesFollowEdits()
+{
+    QFETCH(EditorStep, step);
+
+    const QString page = u"short\r\n"_s + u"word "_s.repeated(150) + u"\r\nshort\r\n"_s
+        + u"longer words "_s.repeated(60) + u"\r\nend"_s;
+    Window window;
+    window.editor->setWordWrap(true);
+    QVERIFY(window.showActive());
+    window.editor->setText(page);
+    QTRY_VERIFY(window.editor->lineCount() > 8);
+    step(*window.editor);
+    QTest::qWait(100);
+
+    Window fresh;
+    fresh.main.resize(window.main.size());
+    fresh.editor->setWordWrap(true);
+    QVERIFY(fresh.showActive());
+    fresh.editor->setText(window.editor->text());
+    QTest::qWait(100);
+    QVERIFY(fresh.editor->lineCount() > 5);
+    QTRY_COMPARE(window.editor->lineCount(), fresh.editor->lineCount());
 }
 
 void TestEditor::appendLineNotifiesPerLine()
