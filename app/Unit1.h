@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/TextCodec.h>
+#include <core/TextFile.h>
 #include <html/BodyTag.h>
 #include <preview/BrowserCopies.h>
 #include <ui/FileDialog.h>
@@ -195,10 +196,10 @@ private:
     // A file's text as the page, under its name and not modified.
     // The file's text, and the file watched from then on for other programs' changes.
     // In the encoding the bytes say, or the one the user chose.
-    TextCodec::Document readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
-    void loadDocument(const QString &path, TextCodec::Document document);
+    TextFile::Opened readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
+    void loadDocument(const QString &path, TextFile::Opened opened);
     // The same, with the focus in the editor and the caret at the start.
-    void showDocument(const QString &path, TextCodec::Document document);
+    void showDocument(const QString &path, TextFile::Opened opened);
     bool writeDocument(const QString &path);  // false when the user kept the file as it was
     bool isUntitled() const;
     // The encoding the page is saved in, shown in the status bar; a page read

@@ -174,27 +174,47 @@ void TForm1::openDocument(const QString &path)
     rememberRecentPage(path);
 }
 
-TextCodec::Document TForm1::readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen)
+TextFile::Opened TForm1::readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen)
 {
     // The stamp before the read: a change made while reading is taken for
     // another program's, never missed.
     const FileStamp stamp = FileStamp::of(path);
-    TextCodec::Document document = chosen ? TextFile::readAs(path, *chosen) : TextFile::read(path);
+    TextFile::Opened opened = chosen ? TextFile::Opened(TextFile::readAs(path, *chosen)) : TextFile::open(path);
     m_chosenEncoding = chosen;
     m_fileWatch->follow(path, stamp);
-    return document;
+    return opened;
 }
 
-void TForm1::showDocument(const QString &path, TextCodec::Document document)
+void TForm1::showDocument(const QString &path, TextFile::Opened opened)
 {
-    loadDocument(path, std::move(document));
+    loadDocument(path, std::move(opened));
     RichEdit1->setFocus();
 }
 
-void TForm1::loadDocument(const QString &path, TextCodec::Document document)
+void TForm1::loadDocument(const QString &path, TextFile::Opened opened)
 {
-    setEncoding(document.encoding, document.nearlyUtf8);
-    RichEdit1->loadUtf8(std::move(document.text));
+    PieceReader *pieces = opened.pieces();
+    if (pieces) {
+        RichEdit1->loadUtf8Pieces(pieces->pageSize(), pieces->longestLine(),
+                                  [pieces](QByteArray &piece) { return pieces->next(piece); });
+        if (!pieces->failed()) {
+            setEncoding(opened.piecesEncoding());
+        } else {
+            // The file changed after its first pass: it is read whole, as it
+            // is now. Should that fail, the page half loaded is no file's.
+            try {
+                opened.document = opened.readWhole();
+            } catch (const Failure &) {
+                New2();
+                throw;
+            }
+            pieces = nullptr;
+        }
+    }
+    if (!pieces) {
+        setEncoding(opened.document.encoding, opened.document.nearlyUtf8);
+        RichEdit1->loadUtf8(std::move(opened.document.text));
+    }
     setDocumentName(QDir::toNativeSeparators(path));
     markClean();
 }

@@ -116,9 +116,15 @@ QByteArray withCrLf(const QByteArray &bytes)
 
 QByteArray crLfCopy(QByteArrayView bytes)
 {
-    const qsizetype size = bytes.size();
     QByteArray out;
-    out.reserve(size + size / 8 + 2);
+    out.reserve(bytes.size() + bytes.size() / 8 + 2);
+    appendCrLf(bytes, out);
+    return out;
+}
+
+void appendCrLf(QByteArrayView bytes, QByteArray &out)
+{
+    const qsizetype size = bytes.size();
     ByteLines lines(bytes);
     for (qsizetype from = 0; from < size;) {
         const Line line = lines.lineAt(from);
@@ -127,7 +133,6 @@ QByteArray crLfCopy(QByteArrayView bytes)
             out.append("\r\n");
         from = line.next;
     }
-    return out;
 }
 
 void makeCrLf(QByteArray &bytes)

@@ -47,6 +47,8 @@ QString withCrLf(const QString &text);
 QByteArray withCrLf(const QByteArray &bytes);
 // A copy of the bytes with every lone CR and every lone LF made CR LF.
 QByteArray crLfCopy(QByteArrayView bytes);
+// The same bytes appended to `out`.
+void appendCrLf(QByteArrayView bytes, QByteArray &out);
 // The same change made to the bytes where they are: a file's bytes need no
 // second buffer of their size beside them.
 void makeCrLf(QByteArray &bytes);

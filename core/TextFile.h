@@ -1,6 +1,7 @@
 #pragma once
 
 #include <core/FileStamp.h>
+#include <core/PieceReader.h>
 #include <core/TextCodec.h>
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Documents as files: whole files read, and written so that a failure never
@@ -33,6 +35,37 @@ std::optional<QByteArray> readBytes(const QString &path);
 TextCodec::Document read(const QString &path);
 // Reads a file in the encoding the user chose. Throws as read() does.
 TextCodec::Document readAs(const QString &path, TextCodec::Encoding encoding);
+
+// UTF-8 files from this size on are read in pieces straight into the page.
+inline constexpr qint64 kPiecesFrom = qint64(4) << 20;
+
+// A file opened for the editor: a large UTF-8 file, surveyed, to be read in
+// pieces (see PieceReader); any other already read whole, as read() reads it.
+class Opened {
+public:
+    Opened(TextCodec::Document document);
+    Opened(Opened &&) noexcept;
+    Opened &operator=(Opened &&) noexcept;
+    ~Opened();
+
+    // The file's pieces; null when it was read whole into document.
+    PieceReader *pieces() const;
+    // UTF-8, with or without its mark, for a file read in pieces.
+    TextCodec::Encoding piecesEncoding() const;
+    // The file read whole again as it is now, as read() reads it: for when
+    // its pieces changed since its first pass. Throws as read() does.
+    TextCodec::Document readWhole() const;
+
+    TextCodec::Document document;
+
+private:
+    friend Opened open(const QString &path);
+    struct File;
+    Opened(std::unique_ptr<File> file);
+    std::unique_ptr<File> m_file;
+};
+// Opens a file for the editor. Throws as read() does.
+Opened open(const QString &path);
 // Writes a file whole or not at all, through a symlink to its target,
 // keeping what makes it the same file; a read-only file is refused. Gives the
 // stamp of the file as written. Throws Failure("Cannot create file <path>"),

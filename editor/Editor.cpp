@@ -32,6 +32,8 @@ using LineBreaks::withCrLf;
 
 // Bytes a loaded page can grow by before the engine needs a larger buffer.
 constexpr qsizetype typingRoom = 64 * 1024;
+// The longest first line a page loaded in pieces keeps aside.
+constexpr qsizetype firstLineKeptUpTo = 1 << 20;
 
 QAccessibleInterface *plainEditorAccessible(const QString &className, QObject *object)
 {
@@ -101,7 +103,7 @@ QString Editor::text() const
     return Utf8::toText(utf8());
 }
 
-void Editor::loadText(QByteArray crLfUtf8)
+void Editor::replaceText(qint64 size, qint64 longestLine, const std::function<void()> &fill)
 {
     // Wrapping while the text goes in would wrap all of it at once; turned on
     // afterwards, the engine wraps in idle time.
@@ -114,24 +116,13 @@ void Editor::loadText(QByteArray crLfUtf8)
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 0);
         m_view->send(Sci::SCI_DELETERANGE, 0, m_view->send(Sci::SCI_GETLENGTH));
         // Chosen while the page is empty, so nothing is styled twice.
-        m_view->chooseColouring(longestLine(crLfUtf8));
+        m_view->chooseColouring(longestLine);
         m_view->send(Sci::SCI_SETEMPTYSELECTION, 0);
         // Appended to an empty buffer, the text would leave room for only a
         // few more bytes, and an early keystroke would copy the whole page
         // into a larger buffer.
-        m_view->send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(crLfUtf8.size() + typingRoom));
-        // Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
-        // binary file saved again would lose everything after it.
-        // The engine's buffers keep a gap where it last inserted, and an
-        // insertion elsewhere first moves the text between: the first line goes
-        // in last, so that typing at the caret does not move the whole page.
-        const qsizetype firstLine = crLfUtf8.indexOf('\n') + 1;
-        const qsizetype head = firstLine > 0 ? firstLine : crLfUtf8.size();
-        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size() - head),
-                     crLfUtf8.constData() + head);
-        m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
-        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(head), crLfUtf8.constData());
-        crLfUtf8 = QByteArray();  // a large page's bytes are not kept beside the engine's
+        m_view->send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size + typingRoom));
+        fill();
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
         // The start in view without asking the engine where the caret is,
@@ -143,6 +134,56 @@ void Editor::loadText(QByteArray crLfUtf8)
     });
     if (wrap)
         m_view->setWrapMode(QsciScintilla::WrapWord);
+}
+
+// Not the engine's SCI_SETTEXT: it stops at the first NUL character, and a
+// binary file saved again would lose everything after it.
+// The engine's buffers keep a gap where it last inserted, and an insertion
+// elsewhere first moves the text between: the first line goes in last, so
+// that typing at the caret does not move the whole page.
+void Editor::loadText(QByteArray crLfUtf8)
+{
+    replaceText(crLfUtf8.size(), longestLine(crLfUtf8), [&] {
+        const qsizetype firstLine = crLfUtf8.indexOf('\n') + 1;
+        const qsizetype head = firstLine > 0 ? firstLine : crLfUtf8.size();
+        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size() - head),
+                     crLfUtf8.constData() + head);
+        m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
+        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(head), crLfUtf8.constData());
+        crLfUtf8 = QByteArray();  // a large page's bytes are not kept beside the engine's
+    });
+}
+
+void Editor::loadUtf8Pieces(qint64 size, qint64 longestLine, const NextPiece &next)
+{
+    replaceText(size, longestLine, [&] {
+        const auto append = [this](QByteArrayView bytes) {
+            m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+        };
+        // The first line is kept aside to go in last, as in loadText(); one
+        // longer than a piece goes in in its place, not held whole beside the engine.
+        QByteArray firstLine;
+        bool inFirstLine = true;
+        QByteArray piece;
+        while (next(piece)) {
+            QByteArrayView rest(piece);
+            if (inFirstLine) {
+                const qsizetype lf = rest.indexOf('\n');
+                const qsizetype taken = lf < 0 ? rest.size() : lf + 1;
+                firstLine += rest.first(taken);
+                rest = rest.sliced(taken);
+                inFirstLine = lf < 0;
+                if (inFirstLine && firstLine.size() > firstLineKeptUpTo) {
+                    append(firstLine);
+                    firstLine = QByteArray();
+                    inFirstLine = false;
+                }
+            }
+            append(rest);
+        }
+        m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
+        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(firstLine.size()), firstLine.constData());
+    });
 }
 
 void Editor::setText(const QString &text)

@@ -57,6 +57,12 @@ public:
     // loading a file does: one change, a new undo history. The bytes are let
     // go of as soon as they are in.
     void loadUtf8(QByteArray bytes);
+    // Replaces the whole text as loadUtf8() does, with UTF-8 that comes in
+    // pieces already with CR LF breaks: `next` gives the next piece and false
+    // after the last. `size` and `longestLine` (bytes, its CR LF included)
+    // are the whole text's, known before its pieces.
+    using NextPiece = std::function<bool(QByteArray &piece)>;
+    void loadUtf8Pieces(qint64 size, qint64 longestLine, const NextPiece &next);
 
     // Lines: as a text file gives them (no line breaks inside).
     void loadLines(const QStringList &lines);   // replaces the text as setText() does
@@ -180,6 +186,8 @@ private:
     friend class ScintillaView;
     void noteChange();
     void loadText(QByteArray crLfUtf8);
+    // Empties the engine, then fill() puts the new text in.
+    void replaceText(qint64 size, qint64 longestLine, const std::function<void()> &fill);
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
     QList<Mark> inOffsets(const auto &drawn) const;

@@ -79,6 +79,8 @@ class TestEditor : public QObject {
 private Q_SLOTS:
     void offsets_data();
     void offsets();
+    void loadPieces_data();
+    void loadPieces();
     void insertedLineBreaks_data();
     void insertedLineBreaks();
     void selection_data();
@@ -167,6 +169,54 @@ void TestEditor::offsets()
     editor.selectAll();
     QCOMPARE(editor.selStart(), 0);
     QCOMPARE(editor.selLength(), length);
+}
+
+void TestEditor::loadPieces_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("pieceSize");
+    const QByteArray lines = "<p>one</p>\r\n<p>t\xC3\xA9o</p>\r\n\xF0\x9F\x98\x80\r\n";
+    QTest::newRow("empty") << QByteArray() << 4;
+    QTest::newRow("one line") << QByteArray("abc\r\n") << 2;
+    QTest::newRow("lines, whole") << lines << 4096;
+    QTest::newRow("lines, a byte a piece") << lines << 1;
+    QTest::newRow("lines, three bytes a piece") << lines << 3;
+    QTest::newRow("empty first line") << QByteArray("\r\nabc\r\n") << 2;
+    QTest::newRow("nul in the first line") << QByteArray("a\0b\r\nc\r\n", 8) << 3;
+    // Longer than the editor keeps aside: it goes in in its place.
+    QTest::newRow("first line of 2 MB") << QByteArray(2 << 20, 'x') + "\r\n" + lines << (1 << 20);
+}
+
+// A page loaded in pieces is the page loaded whole: one change, a new undo
+// history, the caret at the start, and typed at as such.
+void TestEditor::loadPieces()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, pieceSize);
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"old page\r\nof two lines"_s);
+    window.editor->setSelStart(5);
+    qsizetype from = 0;
+    const Editor::NextPiece next = [&](QByteArray &piece) {
+        piece = page.mid(from, pieceSize);
+        from += piece.size();
+        return !piece.isEmpty();
+    };
+    QSignalSpy changes(window.editor, &Editor::changed);
+    window.editor->loadUtf8Pieces(page.size(), 0, next);
+    QCOMPARE(changes.size(), 1);
+    QVERIFY(window.editor->utf8() == page);
+    QCOMPARE(window.editor->selStart(), 0);
+    QCOMPARE(window.editor->selLength(), 0);
+    window.editor->undo();
+    QVERIFY(window.editor->utf8() == page);
+
+    window.editor->setFocus();
+    QTest::keyClick(window.view(), Qt::Key_X);
+    QVERIFY(window.editor->utf8() == "x" + page);
+    window.editor->undo();
+    QVERIFY(window.editor->utf8() == page);
 }
 
 void TestEditor::insertedLineBreaks_data()

@@ -79,6 +79,11 @@ private Q_SLOTS:
     void readFailure_data();
     void readFailure();
     void readPastSizeAtOpen();
+    void openAsRead_data();
+    void openAsRead();
+    void openChangedBetweenPasses();
+    void openFailure_data();
+    void openFailure();
     void writeCreatesFile();
     void writeThroughSymlink();
     void writeThroughSymlinkChain();
@@ -144,6 +149,94 @@ void TestTextFile::readPastSizeAtOpen()
     QVERIFY(bytes->startsWith("Name:"));
     QVERIFY(bytes->contains("\nVmRSS:"));
     QVERIFY(bytes->endsWith('\n'));
+}
+
+namespace {
+
+// The page of a file opened for the editor, its pieces joined.
+TextCodec::Document pageOpened(TextFile::Opened &opened)
+{
+    PieceReader *pieces = opened.pieces();
+    if (!pieces)
+        return std::move(opened.document);
+    TextCodec::Document page{QByteArray(), opened.piecesEncoding()};
+    QByteArray piece;
+    while (pieces->next(piece))
+        page.text += piece;
+    return pieces->failed() ? opened.readWhole() : page;
+}
+
+} // namespace
+
+// Large UTF-8 files are read in pieces, every other file whole: the page is
+// the same either way.
+void TestTextFile::openAsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("inPieces");
+    const QByteArray lines = QByteArray("<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>\n").repeated(TextFile::kPiecesFrom / 16);
+    QTest::newRow("small") << QByteArray("<p>\n</p>") << false;
+    QTest::newRow("UTF-8") << lines << true;
+    QTest::newRow("UTF-8, lone CRs, no final break") << QByteArray(lines).replace('\n', '\r') + "end" << true;
+    QTest::newRow("UTF-8 with BOM") << "\xEF\xBB\xBF" + lines << true;
+    QTest::newRow("just under the size") << QByteArray("a\n").repeated(TextFile::kPiecesFrom).left(TextFile::kPiecesFrom - 1)
+                                    << false;
+    QTest::newRow("just the size") << QByteArray("a\n").repeated(TextFile::kPiecesFrom).left(TextFile::kPiecesFrom)
+                                   << true;
+    QTest::newRow("Windows-1252") << lines + "\xE9" << false;
+    QTest::newRow("nearly UTF-8") << "\xE9" + lines << false;
+}
+
+void TestTextFile::openAsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, inPieces);
+    TestEnvironment env;
+    const QString path = env.writeFile(QStringLiteral("page.htm"), bytes);
+    TextFile::Opened opened = TextFile::open(path);
+    QCOMPARE(opened.pieces() != nullptr, inPieces);
+    const TextCodec::Document page = pageOpened(opened);
+    const TextCodec::Document read = TextFile::read(path);
+    QCOMPARE(page.encoding, read.encoding);
+    QCOMPARE(page.nearlyUtf8, read.nearlyUtf8);
+    QVERIFY(page.text == read.text);
+}
+
+// A file written over between the passes is read whole, as it is then.
+void TestTextFile::openChangedBetweenPasses()
+{
+    TestEnvironment env;
+    const QByteArray lines = QByteArray("<p>line</p>\n").repeated(TextFile::kPiecesFrom / 10);
+    const QString path = env.writeFile(QStringLiteral("page.htm"), lines);
+    TextFile::Opened opened = TextFile::open(path);
+    QVERIFY(opened.pieces());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(lines.size() / 2));
+    QCOMPARE(file.write("\xE9"), 1);
+    file.close();
+    QByteArray piece;
+    while (opened.pieces()->next(piece)) {
+    }
+    QVERIFY(opened.pieces()->failed());
+    const TextCodec::Document whole = opened.readWhole();
+    QCOMPARE(whole.encoding, Encoding::Windows1252);
+    QVERIFY(whole.text == TextFile::read(path).text);
+}
+
+void TestTextFile::openFailure_data()
+{
+    readFailure_data();
+}
+
+void TestTextFile::openFailure()
+{
+    QFETCH(QString, name);
+    TestEnvironment env;
+    QDir(env.workFolder()).mkdir(QStringLiteral("folder"));
+    env.writeFile(QStringLiteral("plain.txt"), "text");
+    const QString path = QDir(env.workFolder()).filePath(name);
+    QCOMPARE(failureMessage([&] { TextFile::open(path); }), QStringLiteral("Cannot open file ") + native(path));
 }
 
 void TestTextFile::writeCreatesFile()
