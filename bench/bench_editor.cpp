@@ -362,6 +362,30 @@ void open(benchmark::State &state, Setup setup)
     if (!TextFile::replaceAtomically(path, loaded.lines.join(u'\n').toUtf8() + '\n'))
         state.SkipWithError("the page's file was not written");
     for (auto _ : state) {
+        // As the main window opens a file: a large UTF-8 one in pieces.
+        TextFile::Opened opened = TextFile::open(path);
+        if (PieceReader *pieces = opened.pieces()) {
+            loaded.editor->loadUtf8Pieces(pieces->pageSize(), pieces->longestLine(),
+                                          [pieces](QByteArray &piece) { return pieces->next(piece); });
+            if (pieces->failed())
+                state.SkipWithError("the page's file changed while it was read");
+        } else {
+            loaded.editor->loadUtf8(std::move(opened.document.text));
+        }
+        QCoreApplication::processEvents();
+    }
+    reportMemory(state);
+}
+
+// The same page read whole, as files under TextFile::kPiecesFrom are.
+void openWhole(benchmark::State &state, Setup setup)
+{
+    Loaded &loaded = loadedPage(setup);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(u"page.html"_s);
+    if (!TextFile::replaceAtomically(path, loaded.lines.join(u'\n').toUtf8() + '\n'))
+        state.SkipWithError("the page's file was not written");
+    for (auto _ : state) {
         loaded.editor->loadUtf8(TextFile::read(path).text);
         QCoreApplication::processEvents();
     }
@@ -418,6 +442,7 @@ void registerAll()
     const Entry entries[] = {
         {"load", load, {10, 2, 2, 1}, PlainAndHtml},
         {"open", open, {10, 2, 2, 1}, PlainOnly},
+        {"open_whole", openWhole, {10, 2, 2, 1}, PlainOnly},
         {"type_at_end", typeAtEnd, {200, 200, 10, 2}, PlainAndHtml},
         {"type_in_middle", typeInMiddle, {200, 200, 10, 2}, PlainAndHtml},
         {"move_caret", moveCaret, {200, 200, 10, 5}, PlainAndHtml},

@@ -117,22 +117,56 @@ QByteArray withCrLf(const QByteArray &bytes)
 QByteArray crLfCopy(QByteArrayView bytes)
 {
     QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8 + 2);
-    appendCrLf(bytes, out);
+    CrLfPieces().add(bytes, &out);
     return out;
 }
 
-void appendCrLf(QByteArrayView bytes, QByteArray &out)
+void CrLfPieces::add(QByteArrayView piece, QByteArray *out)
 {
-    const qsizetype size = bytes.size();
-    ByteLines lines(bytes);
+    const qsizetype size = piece.size();
+    // Room for the worst case, every byte a lone break, cut to what is used.
+    const qsizetype base = out ? out->size() : 0;
+    if (out)
+        out->resize(base + 2 * size);
+    char *to = out ? out->data() + base : nullptr;
+    ByteLines lines(piece);
     for (qsizetype from = 0; from < size;) {
         const Line line = lines.lineAt(from);
-        out.append(bytes.sliced(from, line.end - from));
+        const qsizetype length = line.end - from;
+        if (to) {
+            std::memcpy(to, piece.data() + from, static_cast<size_t>(length));
+            to += length;
+        }
+        m_size += length;
+        m_lineSoFar += length;
         if (line.next > line.end)
-            out.append("\r\n");
+            endLine(to);
         from = line.next;
     }
+    if (out)
+        out->truncate(to - out->constData());
+}
+
+void CrLfPieces::finish(QByteArray *out)
+{
+    if (m_lineSoFar == 0)
+        return;
+    char crLf[2];
+    char *to = crLf;
+    endLine(to);
+    if (out)
+        out->append(crLf, 2);
+}
+
+void CrLfPieces::endLine(char *&to)
+{
+    if (to) {
+        *to++ = '\r';
+        *to++ = '\n';
+    }
+    m_size += 2;
+    m_longestLine = qMax(m_longestLine, m_lineSoFar + 2);
+    m_lineSoFar = 0;
 }
 
 void makeCrLf(QByteArray &bytes)

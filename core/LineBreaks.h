@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 // Line breaks as the program reads them: CR LF, a lone CR and a lone LF each
 // end a line.
@@ -47,8 +48,29 @@ QString withCrLf(const QString &text);
 QByteArray withCrLf(const QByteArray &bytes);
 // A copy of the bytes with every lone CR and every lone LF made CR LF.
 QByteArray crLfCopy(QByteArrayView bytes);
-// The same bytes appended to `out`.
-void appendCrLf(QByteArrayView bytes, QByteArray &out);
+
+// A text given piece by piece, with every lone CR and lone LF made CR LF: its
+// bytes so far and its longest line's. A CR LF must not be split between
+// pieces.
+class CrLfPieces {
+public:
+    // Appends the piece so to `out`, or only counts it when there is no out.
+    void add(QByteArrayView piece, QByteArray *out);
+    // After the last piece: the break a last line without one gets.
+    void finish(QByteArray *out);
+    qint64 size() const { return m_size; }
+    // Its CR LF included.
+    qint64 longestLine() const { return m_longestLine; }
+
+    friend bool operator==(const CrLfPieces &, const CrLfPieces &) = default;
+
+private:
+    void endLine(char *&to);
+
+    qint64 m_size = 0;
+    qint64 m_longestLine = 0;
+    qint64 m_lineSoFar = 0;
+};
 // The same change made to the bytes where they are: a file's bytes need no
 // second buffer of their size beside them.
 void makeCrLf(QByteArray &bytes);

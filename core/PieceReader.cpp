@@ -46,27 +46,12 @@ void PieceReader::restart()
     m_tally = {};
 }
 
-void PieceReader::count(QByteArrayView page)
+bool PieceReader::step(QByteArray *out)
 {
-    m_tally.pageSize += page.size();
-    const char *data = page.data();
-    const char *end = data + page.size();
-    while (data < end) {
-        const auto *lf = static_cast<const char *>(std::memchr(data, '\n', static_cast<size_t>(end - data)));
-        if (!lf) {
-            m_tally.lineSoFar += end - data;
-            break;
-        }
-        m_tally.longestLine = std::max(m_tally.longestLine, m_tally.lineSoFar + (lf + 1 - data));
-        m_tally.lineSoFar = 0;
-        data = lf + 1;
-    }
-}
-
-bool PieceReader::step(QByteArray &out)
-{
-    out.clear();
-    while (out.isEmpty() && !m_atEnd) {
+    if (out)
+        out->resize(0);  // its room kept for the next piece
+    bool gave = false;
+    while (!gave && !m_atEnd) {
         const qint64 got = m_read(m_buffer.data() + m_held, m_pieceSize, m_tally.fileSize);
         // Past the size the first pass read, the file has changed.
         if (got < 0 || (m_secondPass && m_tally.fileSize + got > m_surveyed.fileSize)) {
@@ -94,24 +79,22 @@ bool PieceReader::step(QByteArray &out)
             m_failed = true;
             return false;
         }
-        LineBreaks::appendCrLf(piece, out);
-        count(out);
-        if (m_atEnd && m_tally.lineSoFar > 0) {
-            out += "\r\n";
-            count(QByteArrayView("\r\n", 2));
-        }
+        const qint64 before = m_tally.page.size();
+        m_tally.page.add(piece, out);
+        if (m_atEnd)
+            m_tally.page.finish(out);
+        gave = m_tally.page.size() > before;
         std::memmove(m_buffer.data(), m_buffer.constData() + available - held, static_cast<size_t>(held));
         m_held = held;
     }
-    return !out.isEmpty();
+    return gave;
 }
 
 bool PieceReader::survey()
 {
     m_secondPass = false;
     restart();
-    QByteArray scratch;
-    while (step(scratch)) {
+    while (step(nullptr)) {
     }
     m_surveyed = m_tally;
     return !m_failed;
@@ -125,10 +108,9 @@ bool PieceReader::next(QByteArray &piece)
     }
     if (m_failed)
         return false;
-    if (step(piece))
+    if (step(&piece))
         return true;
     if (m_tally != m_surveyed)
         m_failed = true;
-    piece.clear();
     return false;
 }

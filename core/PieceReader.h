@@ -1,5 +1,7 @@
 #pragma once
 
+#include <core/LineBreaks.h>
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -26,9 +28,9 @@ public:
     bool marked() const { return m_marked; }
     qint64 fileSize() const { return m_surveyed.fileSize; }
     // The page's bytes: its breaks CR LF, a break after a last line without one.
-    qint64 pageSize() const { return m_surveyed.pageSize; }
+    qint64 pageSize() const { return m_surveyed.page.size(); }
     // Bytes in the page's longest line, its CR LF included.
-    qint64 longestLine() const { return m_surveyed.longestLine; }
+    qint64 longestLine() const { return m_surveyed.page.longestLine(); }
 
     // The second pass: the next piece of the page; false after the last, or
     // once the file is found changed (then failed()).
@@ -42,16 +44,14 @@ public:
 private:
     struct Tally {
         qint64 fileSize = 0;
-        qint64 pageSize = 0;
-        qint64 longestLine = 0;
-        qint64 lineSoFar = 0;
+        LineBreaks::CrLfPieces page;
         friend bool operator==(const Tally &, const Tally &) = default;
     };
     void restart();
-    // Reads, checks and converts the next piece into `out`; false at the end
-    // of the file or when it is not UTF-8 or cannot be read (m_failed).
-    bool step(QByteArray &out);
-    void count(QByteArrayView page);
+    // Reads, checks and converts the next piece into `out` (counts it only,
+    // without one); false at the end of the file or when it is not UTF-8 or
+    // cannot be read (m_failed).
+    bool step(QByteArray *out);
 
     Read m_read;
     qsizetype m_pieceSize;

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
+#include <core/TextFile.h>
 #include <editor/Editor.h>
 
 #include <QDir>
@@ -109,6 +110,16 @@ void TestEncodings::openAndSaveUnchanged_data()
                                                 << QStringLiteral("UTF-8 with BOM");
     QTest::newRow("invalid UTF-8 as Windows-1252") << QByteArray("caf\xE9\x80\xC3\n\x81") << QByteArray("caf\xE9\x80\xC3\r\n\x81\r\n")
                                                    << QStringLiteral("Windows-1252");
+    // Large UTF-8 files are read in pieces, the others whole.
+    const QByteArray large = QByteArray("<p>caf\xC3\xA9</p>\n").repeated(TextFile::kPiecesFrom / 12);
+    const QByteArray largeCrLf = QByteArray(large).replace("\n", "\r\n");
+    QTest::newRow("large UTF-8") << large << largeCrLf << QStringLiteral("UTF-8");
+    QTest::newRow("large UTF-8 with a mark, no final break") << "\xEF\xBB\xBF" + large + "\xEF\xBB\xBF"
+                                                             << "\xEF\xBB\xBF" + largeCrLf + "\xEF\xBB\xBF\r\n"
+                                                             << QStringLiteral("UTF-8 with BOM");
+    const QByteArray largeAscii = QByteArray("<p>cafe</p>\n").repeated(TextFile::kPiecesFrom / 12);
+    QTest::newRow("large Windows-1252") << largeAscii + "\xE9" << QByteArray(largeAscii).replace("\n", "\r\n") + "\xE9\r\n"
+                                        << QStringLiteral("Windows-1252");
 }
 
 void TestEncodings::openAndSaveUnchanged()
