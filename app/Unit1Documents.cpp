@@ -201,7 +201,8 @@ void TForm1::loadDocument(const QString &path, TextFile::Opened opened)
             setEncoding(opened.piecesEncoding());
         } else {
             // The file changed after its first pass: it is read whole, as it
-            // is now. Should that fail, the page half loaded is no file's.
+            // is now. Should that fail, a new page takes the place of the
+            // half-loaded one, so that it is never saved as the file.
             try {
                 opened.document = opened.readWhole();
             } catch (const Failure &) {

@@ -49,6 +49,14 @@ QByteArray withCrLf(const QByteArray &bytes);
 // A copy of the bytes with every lone CR and every lone LF made CR LF.
 QByteArray crLfCopy(QByteArrayView bytes);
 
+// The same change made to the bytes where they are: a file's bytes need no
+// second buffer of their size beside them.
+void makeCrLf(QByteArray &bytes);
+
+// Where the first lone CR or lone LF of the bytes is; -1 when every break
+// is CR LF.
+qsizetype firstLoneBreak(QByteArrayView bytes);
+
 // A text given piece by piece, with every lone CR and lone LF made CR LF: its
 // bytes so far and its longest line's. A CR LF must not be split between
 // pieces.
@@ -71,13 +79,6 @@ private:
     qint64 m_longestLine = 0;
     qint64 m_lineSoFar = 0;
 };
-// The same change made to the bytes where they are: a file's bytes need no
-// second buffer of their size beside them.
-void makeCrLf(QByteArray &bytes);
-
-// Where the first lone CR or lone LF of the bytes is; -1 when every break
-// is CR LF.
-qsizetype firstLoneBreak(QByteArrayView bytes);
 
 template <typename View>
 bool endsWithBreak(View text)
