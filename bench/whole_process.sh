@@ -16,7 +16,8 @@
 # less than 1 ms of CPU (a caret blink costs far less). Work the program puts
 # off until after a pause (the tag marks, worked out 300 ms after a change, a
 # few milliseconds at a time) is not counted there, but peak memory is the
-# process's VmHWM once it has used less than 2 ms in 300 ms, after that work.
+# process's VmHWM once it has used less than 2 ms in 600 ms (longer than that
+# pause, so the marks' work is always counted).
 # A typed character (sent with xdotool, whose own start-up is counted) is
 # painted at the end of the work before the first 50 ms with less than 0.5 ms
 # of CPU; "key CPU" is the CPU time the process used for it until then.
@@ -86,8 +87,8 @@ wait_idle() {
         fi
         if [ -n "$ready" ]; then
             i=$((n - 1))
-            while ((i > 0 && t - times[i - 1] <= 300000)); do i=$((i - 1)); done
-            if ((t - times[i] >= 290000 && c - cpus[i] < 2000000)); then
+            while ((i > 0 && t - times[i - 1] <= 600000)); do i=$((i - 1)); done
+            if ((t - times[i] >= 590000 && c - cpus[i] < 2000000)); then
                 ready_us=$ready
                 peak_kib=$(awk '/^VmHWM/ { print $2 }' /proc/"$pid"/status)
                 return 0
