@@ -337,26 +337,71 @@ PageStructure PageStructureReader::take()
 
 void PageStructure::Marks::reserve(size_t count)
 {
-    m_starts.reserve(count);
-    m_partners.reserve(count);
+    m_blockStarts.reserve(count / blockSize + 1);
+    m_steps.reserve(count);
+    m_partnerDistances.reserve(count);
     m_lengths.reserve(count);
 }
 
 int PageStructure::Marks::add(int start, int end)
 {
+    const int i = size();
+    if (i % blockSize == 0) {
+        m_blockStarts.push_back(start);
+        m_steps.push_back(0);
+    } else {
+        const int step = start - m_lastStart;
+        if (step >= 0 && step < farStep) {
+            m_steps.push_back(static_cast<quint16>(step));
+        } else {
+            m_steps.push_back(farStep);
+            m_farStarts.emplace_back(i, start);
+        }
+    }
+    m_lastStart = start;
     const int length = end - start;
     if (length >= longLength)
-        m_longEnds.emplace_back(size(), end);
-    m_starts.push_back(start);
-    m_partners.push_back(-1);
+        m_longEnds.emplace_back(i, end);
+    m_partnerDistances.push_back(noPartner);
     m_lengths.push_back(static_cast<unsigned char>(std::min(length, static_cast<int>(longLength))));
-    return size() - 1;
+    return i;
 }
 
 void PageStructure::Marks::pair(int a, int b)
 {
-    m_partners[static_cast<size_t>(a)] = b;
-    m_partners[static_cast<size_t>(b)] = a;
+    for (const auto &[from, to] : {std::pair(a, b), std::pair(b, a)}) {
+        const int distance = to - from;
+        const bool fits = distance > farPartner && distance <= 0x7FFF;
+        m_partnerDistances[static_cast<size_t>(from)] = fits ? static_cast<qint16>(distance) : farPartner;
+        if (!fits) {
+            const auto place = std::lower_bound(m_farPartners.begin(), m_farPartners.end(), std::pair(from, 0));
+            m_farPartners.insert(place, {from, to});
+        }
+    }
+}
+
+int PageStructure::Marks::keptApart(const std::vector<std::pair<int, int>> &apart, int i)
+{
+    return std::lower_bound(apart.begin(), apart.end(), std::pair(i, std::numeric_limits<int>::min()))->second;
+}
+
+int PageStructure::Marks::start(int i) const
+{
+    const int first = i - i % blockSize;
+    int start = m_blockStarts[static_cast<size_t>(i / blockSize)];
+    for (int j = first + 1; j <= i; ++j) {
+        const quint16 step = m_steps[static_cast<size_t>(j)];
+        start = step == farStep ? keptApart(m_farStarts, j) : start + step;
+    }
+    return start;
+}
+
+int PageStructure::Marks::partner(int i) const
+{
+    const qint16 distance = m_partnerDistances[static_cast<size_t>(i)];
+    if (distance == noPartner)
+        return -1;
+    return distance == farPartner ? keptApart(m_farPartners, i) : i + distance;
 }
 
 int PageStructure::Marks::end(int i) const
@@ -364,7 +409,7 @@ int PageStructure::Marks::end(int i) const
     const unsigned char length = m_lengths[static_cast<size_t>(i)];
     if (length < longLength)
         return start(i) + length;
-    return std::lower_bound(m_longEnds.begin(), m_longEnds.end(), std::pair(i, 0))->second;
+    return keptApart(m_longEnds, i);
 }
 
 // The mark at offset: the last one starting at or before it that reaches

@@ -87,23 +87,35 @@ private:
     template <typename> friend class Nesting;
     template <typename> friend class PageReader;
     // Stretches of the page in order, each with the place of its partner in
-    // the list (or -1): nine bytes each, a length of 255 or more kept apart.
+    // the list (or -1), in five bytes: its step from the start of the one
+    // before, the distance to its partner and its length. The start of every
+    // 64th is kept whole, and a step, a distance or a length too large for
+    // its bytes is kept apart.
     class Marks {
     public:
         void reserve(size_t count);
         int add(int start, int end);
         void pair(int a, int b);
-        int size() const { return static_cast<int>(m_starts.size()); }
-        int start(int i) const { return m_starts[static_cast<size_t>(i)]; }
+        int size() const { return static_cast<int>(m_lengths.size()); }
+        int start(int i) const;
         int end(int i) const;
-        int partner(int i) const { return m_partners[static_cast<size_t>(i)]; }
+        int partner(int i) const;
 
     private:
+        static constexpr int blockSize = 64;
+        static constexpr quint16 farStep = 0xFFFF;
+        static constexpr qint16 noPartner = 0;
+        static constexpr qint16 farPartner = -0x8000;
         static constexpr unsigned char longLength = 255;
-        std::vector<int> m_starts;
-        std::vector<int> m_partners;
+        static int keptApart(const std::vector<std::pair<int, int>> &apart, int i);
+        int m_lastStart = 0;
+        std::vector<int> m_blockStarts;
+        std::vector<quint16> m_steps;
+        std::vector<qint16> m_partnerDistances;
         std::vector<unsigned char> m_lengths;
-        // In the order of the marks: each long mark's place and end.
+        // In the order of the marks: each such mark's place and what does not fit.
+        std::vector<std::pair<int, int>> m_farStarts;
+        std::vector<std::pair<int, int>> m_farPartners;
         std::vector<std::pair<int, int>> m_longEnds;
     };
     static std::optional<Match> matchIn(const Marks &marks, int offset, int inside);

@@ -165,6 +165,19 @@ void TestHtml::match_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("in an opener") << u"<di|v>x</div>"_s << u"<div>@0 </div>@6"_s;
+    // Large pages: a partner tens of thousands of tags away, a tag far past
+    // the one before, a tag deep in a long list, a tag of 255 characters or more.
+    const QString bolds = u"<b>x</b>"_s.repeated(20000);
+    QTest::newRow("partner far away") << u"<div>"_s + bolds + u"</d|iv>"_s
+                                      << u"</div>@%1 <div>@0"_s.arg(5 + bolds.size());
+    const QString text = QString(70000, u'w');
+    QTest::newRow("tag far past the one before") << u"<i>"_s + text + u"</|i>"_s
+                                                 << u"</i>@%1 <i>@0"_s.arg(3 + text.size());
+    QTest::newRow("deep in a long page") << bolds.first(777 * 8) + u"<|b>x</b>"_s + bolds
+                                         << u"<b>@%1 </b>@%2"_s.arg(777 * 8).arg(777 * 8 + 4);
+    const QString longTag = u"<a title=\""_s + QString(300, u't') + u"\">"_s;
+    QTest::newRow("long opener") << bolds + longTag + u"x</|a>"_s
+                                 << u"</a>@%1 %2@%3"_s.arg(bolds.size() + longTag.size() + 1).arg(longTag).arg(bolds.size());
     QTest::newRow("in a closer") << u"<div>x</d|iv>"_s << u"</div>@6 <div>@0"_s;
     QTest::newRow("before a tag") << u"|<b>x</b>"_s << u"<b>@0 </b>@4"_s;
     QTest::newRow("after a tag") << u"<b>x</b>|"_s << u"</b>@4 <b>@0"_s;
