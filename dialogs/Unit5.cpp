@@ -5,6 +5,7 @@
 #include <ui/LinkLabel.h>
 #include <ui/WindowSetup.h>
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,4 +89,15 @@ void TFrmAbout::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TFrmAbout::closeEvent(QCloseEvent *event)
+{
+    // A request from outside the program (the window manager) is spontaneous;
+    // hide() from the Close button sends none.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

@@ -26,6 +26,9 @@ public:
 protected:
     // Esc leaves the box open: its Close button is not a cancel button.
     void keyPressEvent(QKeyEvent *event) override;
+    // The window manager's close button leaves it open too: window managers
+    // that draw one whatever the hints say get no way round the Close button.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

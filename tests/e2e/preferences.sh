@@ -117,6 +117,11 @@ xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the Abou
 xdotool key Escape
 sleep 0.5
 xdotool search --onlyvisible --name '^About \.\.\.$' >/dev/null || fail "Esc closed the About box"
+# The window manager's close request (its close button, which openbox draws
+# whatever the hints say) leaves it open as well.
+wmctrl -i -c "$about"
+sleep 0.5
+xdotool search --onlyvisible --name '^About \.\.\.$' >/dev/null || fail "the window manager's close request closed the About box"
 xdotool windowmove --sync "$about" 520 330
 sleep 0.3
 place=$(xdotool getwindowgeometry "$about" | awk '/Position/ {print $2}')
