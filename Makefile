@@ -2,16 +2,20 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench fuzz package clean
+.PHONY: setup configure build run test bench fuzz package clean
 
 setup:
 	bash scripts/setup.sh
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD_DIR) -G "Unix Makefiles"
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program and the preview module it loads; the tests wait for `make test`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target pennix
 	./$(BUILD_DIR)/app/pennix
 
 test: build

@@ -22,6 +22,7 @@ echo "$contents"
 for file in \
     usr/bin/pennix \
     usr/share/pennix/pennix.txt \
+    usr/share/doc/pennix/copyright \
     usr/share/applications/pennix.desktop \
     usr/share/metainfo/org.pennix.pennix.metainfo.xml \
     usr/share/man/man1/pennix.1.gz \
@@ -48,8 +49,17 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
     grep -qxF "$library" <<<"$packages" || fail "Depends lacks $library: $depends"
 done
 
-# The program in the package is the one built, stripped of its debugging information.
+# The licence: Debian's machine-readable copyright file, GPL-3.0-or-later for
+# every file, as the software-centre description says too.
 dpkg-deb -x "$deb" "$out/root"
+copyright=$out/root/usr/share/doc/pennix/copyright
+head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "the copyright file is not in Debian's machine-readable format"
+grep -qxF 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+ licence"
+grep -qF '<project_license>GPL-3.0-or-later</project_license>' "$out/root/usr/share/metainfo/org.pennix.pennix.metainfo.xml" \
+    || fail "the metainfo names no project licence"
+
+# The program in the package is the one built, stripped of its debugging information.
 file "$out/root/usr/bin/pennix" | grep -q 'ELF.*, stripped' || fail "/usr/bin/pennix is not a stripped program"
 if readelf --dynamic "$out/root/usr/bin/pennix" | grep -qE 'RPATH|RUNPATH'; then
     fail "/usr/bin/pennix carries a library search path of its own"
