@@ -22,6 +22,8 @@ class TestFontComboBox : public QObject {
 private Q_SLOTS:
     void faceName_data();
     void faceName();
+    void firstOfEachFace_data();
+    void firstOfEachFace();
     void listsFamiliesInDatabaseOrder();
     void startsWithNothingSelected();
     void picturesShowTheKind();
@@ -48,6 +50,28 @@ void TestFontComboBox::faceName()
     QCOMPARE(FontComboBox::faceName(family), face);
 }
 
+void TestFontComboBox::firstOfEachFace_data()
+{
+    QTest::addColumn<QStringList>("families");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("all different") << QStringList{"B", "A", "C"} << QStringList{"B", "A", "C"};
+    // Three foundries of one face are one entry, where the first of them stands.
+    QTest::newRow("foundries of one face")
+        << QStringList{"C059 [UKWN]", "DejaVu Sans", "C059 [urw]", "Nimbus Sans [UKWN]", "Nimbus Sans [urw]",
+                       "Nimbus Sans [URW ]"}
+        << QStringList{"C059 [UKWN]", "DejaVu Sans", "Nimbus Sans [UKWN]"};
+    QTest::newRow("a plain family and a foundry's") << QStringList{"Serif", "Serif [x]"} << QStringList{"Serif"};
+    QTest::newRow("case tells faces apart") << QStringList{"serif", "Serif"} << QStringList{"serif", "Serif"};
+    QTest::newRow("none") << QStringList{} << QStringList{};
+}
+
+void TestFontComboBox::firstOfEachFace()
+{
+    QFETCH(QStringList, families);
+    QFETCH(QStringList, listed);
+    QCOMPARE(FontComboBox::firstOfEachFace(families), listed);
+}
+
 void TestFontComboBox::listsFamiliesInDatabaseOrder()
 {
     FontComboBox box;
@@ -55,10 +79,11 @@ void TestFontComboBox::listsFamiliesInDatabaseOrder()
     for (int i = 0; i < box.count(); ++i)
         listed << box.itemText(i);
     QStringList expected;
-    for (const QString &family : QFontDatabase::families())
+    for (const QString &family : FontComboBox::firstOfEachFace(QFontDatabase::families()))
         expected << FontComboBox::faceName(family);
     QVERIFY(!listed.isEmpty());
     QCOMPARE(listed, expected);
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()).size(), listed.size());
     QVERIFY(!box.isEditable());
 }
 
@@ -103,7 +128,7 @@ void TestFontComboBox::userPickReportsChange()
 
     const int index = picked < 0 ? box.count() + picked : picked;
     QCOMPARE(box.currentIndex(), index);
-    QCOMPARE(box.text(), FontComboBox::faceName(QFontDatabase::families().at(index)));
+    QCOMPARE(box.text(), FontComboBox::faceName(box.itemData(index).toString()));
     QCOMPARE(spy.count(), 1);
 }
 

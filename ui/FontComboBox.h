@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QString>
 
-// A drop-down of the system's font families, in the order the font database
-// gives them, each with a picture of its kind (scalable or bitmap). Nothing
-// is selected at first.
+// A drop-down of the system's font faces, one entry per face name, in the
+// order the font database gives their families, each with a picture of its
+// kind (scalable or bitmap). Nothing is selected at first.
 class FontComboBox : public QComboBox {
     Q_OBJECT
 
@@ -14,9 +14,11 @@ public:
 
     // The face name a page can use for one of the font database's families:
     // the family without the "[foundry]" the database adds when several
-    // foundries make it ("Nimbus Sans [urw]" is "Nimbus Sans"), so such a
-    // family is listed once per foundry under the same name.
+    // foundries make it ("Nimbus Sans [urw]" is "Nimbus Sans").
     static QString faceName(const QString &databaseFamily);
+    // Of families that share a face name, the first in the order given: the
+    // families the drop-down lists.
+    static QStringList firstOfEachFace(const QStringList &databaseFamilies);
 
     // The selected face name as listed; empty while nothing is selected.
     QString text() const { return currentText(); }
