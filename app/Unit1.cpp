@@ -5,10 +5,10 @@
 #include <dialogs/Unit3.h>
 #include <dialogs/Unit5.h>
 #include <editor/Editor.h>
+#include <editor/FindBar.h>
 #include <resources/Resources.h>
 #include <settings/IniFile.h>
 #include <ui/DesignScale.h>
-#include <ui/FindBar.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>
 #include <wizards/Unit2.h>

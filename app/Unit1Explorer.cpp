@@ -2,13 +2,13 @@
 // opening a web file from it by double-click or by dragging it onto the editor.
 #include <app/Unit1.h>
 
+#include <controls/DirectoryListBox.h>
+#include <controls/DriveComboBox.h>
+#include <controls/FileListBox.h>
+#include <controls/Panel.h>
 #include <editor/Editor.h>
 #include <ui/DesignScale.h>
-#include <ui/DirectoryListBox.h>
-#include <ui/DriveComboBox.h>
-#include <ui/FileListBox.h>
 #include <ui/Guard.h>
-#include <ui/Panel.h>
 
 #include <QPalette>
 #include <QSplitter>

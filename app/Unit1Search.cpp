@@ -2,7 +2,7 @@
 #include <app/Unit1.h>
 
 #include <editor/Editor.h>
-#include <ui/FindBar.h>
+#include <editor/FindBar.h>
 #include <ui/ModalUi.h>
 
 void TForm1::Find1Click()

@@ -4,8 +4,8 @@
 // the longest the event loop was held up until every row was there (the
 // window cannot answer for that long), and the time until then.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
-#include <ui/DirectoryListBox.h>
-#include <ui/FileListBox.h>
+#include <controls/DirectoryListBox.h>
+#include <controls/FileListBox.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include <dialogs/Unit3.h>
 
+#include <controls/ColorComboBox.h>
 #include <settings/ColorText.h>
 #include <settings/IniFile.h>
 #include <settings/SettingsLocation.h>
 #include <ui/ActiveWindowWatch.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>

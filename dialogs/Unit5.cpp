@@ -1,8 +1,8 @@
 #include <dialogs/Unit5.h>
 
+#include <controls/LinkLabel.h>
 #include <resources/Resources.h>
 #include <ui/DesignScale.h>
-#include <ui/LinkLabel.h>
 #include <ui/WindowSetup.h>
 
 #include <QCloseEvent>

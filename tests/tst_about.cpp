@@ -6,8 +6,8 @@
 
 #include <app/Application.h>
 #include <app/Unit1.h>
+#include <controls/LinkLabel.h>
 #include <dialogs/Unit5.h>
-#include <ui/LinkLabel.h>
 
 #include <QAction>
 #include <QFrame>

@@ -6,9 +6,9 @@
 
 #include <app/Application.h>
 #include <app/Unit1.h>
+#include <controls/ColorComboBox.h>
 #include <editor/Editor.h>
 #include <html/BodyTag.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
 #include <wizards/Unit2.h>
 

@@ -1,7 +1,7 @@
 // The colour drop-down: its sixteen entries, what it shows, and when it
 // reports a change.
+#include <controls/ColorComboBox.h>
 #include <settings/ColorText.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
 
 #include <QSignalSpy>

@@ -5,12 +5,12 @@
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
+#include <controls/DirectoryListBox.h>
+#include <controls/DriveComboBox.h>
+#include <controls/FileListBox.h>
+#include <controls/Panel.h>
 #include <editor/Editor.h>
 #include <ui/DesignScale.h>
-#include <ui/DirectoryListBox.h>
-#include <ui/DriveComboBox.h>
-#include <ui/FileListBox.h>
-#include <ui/Panel.h>
 
 #include <QAbstractScrollArea>
 #include <QFrame>

@@ -4,11 +4,11 @@
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
+#include <controls/DirectoryListBox.h>
+#include <controls/DriveComboBox.h>
+#include <controls/FileListBox.h>
+#include <controls/FileSystemPaths.h>
 #include <core/Failure.h>
-#include <ui/DirectoryListBox.h>
-#include <ui/DriveComboBox.h>
-#include <ui/FileListBox.h>
-#include <ui/FileSystemPaths.h>
 
 #include <QApplication>
 #include <QDir>

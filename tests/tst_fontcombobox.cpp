@@ -1,7 +1,7 @@
 // The font drop-down: the system's families as the font database lists them,
 // a picture of each family's kind, nothing selected at first.
+#include <controls/FontComboBox.h>
 #include <resources/Resources.h>
-#include <ui/FontComboBox.h>
 
 #include <QFontDatabase>
 #include <QSignalSpy>

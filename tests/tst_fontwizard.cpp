@@ -6,10 +6,10 @@
 
 #include <app/Application.h>
 #include <app/Unit1.h>
+#include <controls/ColorComboBox.h>
+#include <controls/FontComboBox.h>
 #include <editor/Editor.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
-#include <ui/FontComboBox.h>
 #include <wizards/Unit7.h>
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // The image view: natural size, scaled down to fit, silver around, nothing
 // drawn without a picture.
-#include <ui/ImageView.h>
+#include <controls/ImageView.h>
 
 #include <QPainter>
 #include <QTest>

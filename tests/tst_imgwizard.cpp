@@ -4,10 +4,10 @@
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
+#include <controls/ImageView.h>
+#include <controls/UpDown.h>
 #include <editor/Editor.h>
 #include <ui/ErrorBox.h>
-#include <ui/ImageView.h>
-#include <ui/UpDown.h>
 #include <wizards/Unit8.h>
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // the desktop, and a failed open that shows nothing.
 #include "DesktopRecorder.h"
 
-#include <ui/LinkLabel.h>
+#include <controls/LinkLabel.h>
 
 #include <QEnterEvent>
 #include <QSignalSpy>

@@ -3,8 +3,8 @@
 #include "Failures.h"
 #include "PictureFixtures.h"
 
+#include <controls/PictureFile.h>
 #include <core/PictureBytes.h>
-#include <ui/PictureFile.h>
 
 #include <QDir>
 #include <QTemporaryDir>

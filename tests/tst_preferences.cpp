@@ -6,11 +6,11 @@
 
 #include <app/Application.h>
 #include <app/Unit1.h>
+#include <controls/ColorComboBox.h>
 #include <dialogs/Unit3.h>
 #include <editor/Editor.h>
 #include <settings/IniFile.h>
 #include <settings/SettingsLocation.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
 
 #include <QAbstractItemView>

@@ -3,10 +3,10 @@
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
+#include <controls/FileListBox.h>
 #include <editor/Editor.h>
 #include <settings/IniFile.h>
 #include <settings/RecentPages.h>
-#include <ui/FileListBox.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include <wizards/Unit2.h>
 
+#include <controls/ColorComboBox.h>
 #include <editor/Editor.h>
 #include <html/BodyTag.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>

@@ -1,9 +1,9 @@
 #include <wizards/Unit7.h>
 
+#include <controls/ColorComboBox.h>
+#include <controls/FontComboBox.h>
 #include <editor/Editor.h>
-#include <ui/ColorComboBox.h>
 #include <ui/DesignScale.h>
-#include <ui/FontComboBox.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>
 

@@ -1,12 +1,12 @@
 #include <wizards/Unit8.h>
 
+#include <controls/ImageView.h>
+#include <controls/PictureFile.h>
+#include <controls/UpDown.h>
 #include <core/PathSyntax.h>
 #include <editor/Editor.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
-#include <ui/ImageView.h>
-#include <ui/PictureFile.h>
-#include <ui/UpDown.h>
 #include <ui/WindowSetup.h>
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include <ui/ColorComboBox.h>
+#include <controls/ColorComboBox.h>
 
 #include <ui/DesignScale.h>
 

@@ -1,4 +1,4 @@
-#include <ui/FontComboBox.h>
+#include <controls/FontComboBox.h>
 
 #include <resources/Resources.h>
 

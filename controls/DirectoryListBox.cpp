@@ -1,12 +1,12 @@
-#include <ui/DirectoryListBox.h>
+#include <controls/DirectoryListBox.h>
 
 #include "FolderNode.h"
 #include "PlainFileIcons.h"
 
+#include <controls/FileListBox.h>
+#include <controls/FileSystemPaths.h>
 #include <core/Failure.h>
 #include <core/PathSyntax.h>
-#include <ui/FileListBox.h>
-#include <ui/FileSystemPaths.h>
 #include <ui/Guard.h>
 
 #include <QCollator>

@@ -1,4 +1,4 @@
-#include <ui/FileSystemPaths.h>
+#include <controls/FileSystemPaths.h>
 
 #include <QDir>
 

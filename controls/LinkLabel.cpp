@@ -1,4 +1,4 @@
-#include <ui/LinkLabel.h>
+#include <controls/LinkLabel.h>
 
 #include <QDesktopServices>
 #include <QEnterEvent>

@@ -1,4 +1,4 @@
-#include <ui/FileListBox.h>
+#include <controls/FileListBox.h>
 
 #include "FolderNode.h"
 #include "PlainFileIcons.h"

@@ -1,7 +1,7 @@
-#include <ui/DriveComboBox.h>
+#include <controls/DriveComboBox.h>
 
-#include <ui/DirectoryListBox.h>
-#include <ui/FileSystemPaths.h>
+#include <controls/DirectoryListBox.h>
+#include <controls/FileSystemPaths.h>
 #include <ui/Guard.h>
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include <ui/Panel.h>
+#include <controls/Panel.h>
 
 Panel::Panel(QWidget *parent) : QFrame(parent)
 {

@@ -1,4 +1,4 @@
-#include <ui/FindBar.h>
+#include <editor/FindBar.h>
 
 #include <core/TextSearch.h>
 #include <editor/Editor.h>
