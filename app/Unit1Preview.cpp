@@ -3,11 +3,11 @@
 
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
+#include <preview/WebBrowser.h>
 #include <settings/IniFile.h>
 #include <settings/SettingsLocation.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QUrl>
@@ -78,5 +78,5 @@ void TForm1::PreviewInBrowser1Click()
     QString path = isUntitled() ? QString() : CurrentFile;
     if (path.isEmpty() || RichEdit1->isModified() || !QFileInfo(path).isFile())
         path = m_browserCopies.write(Preview1->pagePath(), TextCodec::encode(RichEdit1->lines(), m_encoding));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    WebBrowser::open(QUrl::fromLocalFile(path));
 }

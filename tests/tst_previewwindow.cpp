@@ -2,6 +2,7 @@
 // start that does not load the engine, the pane's state across a restart,
 // and the page handed to the desktop's browser.
 #include "MainWindowFixture.h"
+#include "ScriptedDesktop.h"
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
@@ -30,6 +31,8 @@ public:
     DesktopBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
     ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     QList<QUrl> opened;
+    // A desktop that names no program for web pages, so that its opener decides.
+    ScriptedDesktop desktop;
 
 public Q_SLOTS:
     void open(const QUrl &url) { opened << url; }
@@ -60,6 +63,7 @@ private Q_SLOTS:
     void previewInBrowser_data();
     void previewInBrowser();
     void unwritableFolderReportsTheCopy();
+    void previewInBrowserGoesToTheWebBrowser();
 };
 
 void TestPreviewWindow::startWithThePaneHiddenLoadsNoEngine()
@@ -244,6 +248,29 @@ void TestPreviewWindow::unwritableFolderReportsTheCopy()
              qPrintable(f.ui.errors.constFirst()));
     QVERIFY(browser.opened.isEmpty());
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("<H1>Kept</H1>"));
+}
+
+// Where Pennix is the desktop's program for HTML files, the page still goes
+// to the handler of web addresses, never back into Pennix.
+void TestPreviewWindow::previewInBrowserGoesToTheWebBrowser()
+{
+    MainWindowFixture f;
+    DesktopBrowser opener;
+    opener.desktop.addRecordingEntry(QStringLiteral("pennix.desktop"), QStringLiteral("%f"));
+    opener.desktop.addRecordingEntry(QStringLiteral("browser.desktop"), QStringLiteral("%u"));
+    opener.desktop.writeFile(QStringLiteral("etc-xdg/mimeapps.list"),
+                             {"[Default Applications]", "text/html=pennix.desktop",
+                              "x-scheme-handler/https=browser.desktop"});
+    const QString path = f.environment.writeFile(QStringLiteral("page one.htm"), "<H1>Saved</H1>\r\n");
+    f.window->openFromCommandLine(path);
+
+    f.trigger(QStringLiteral("PreviewInBrowser1"));
+
+    QVERIFY(f.ui.errors.isEmpty());
+    QCOMPARE(opener.desktop.started(QStringLiteral("browser.desktop")),
+             QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)});
+    QVERIFY(opener.desktop.started(QStringLiteral("pennix.desktop"), 300).isEmpty());
+    QVERIFY(opener.opened.isEmpty());
 }
 
 QTEST_MAIN(TestPreviewWindow)
