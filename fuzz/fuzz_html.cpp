@@ -1,14 +1,16 @@
 // The HTML scanners over any text, as UTF-16 and as the UTF-8 bytes the
 // editor holds (which need not be UTF-8 at all): the tag scanner, the page's
 // structure (pairs, balance, the match at the caret), the closing tag "</"
-// completes, the body tag's place and the parts of a style sheet. Tokens and
-// ranges stay within the text and move forward, so one pass ends.
+// completes, what is being typed at the caret, the body tag's place and the
+// parts of a style sheet. Tokens and ranges stay within the text and move
+// forward, so one pass ends.
 #include "FuzzCheck.h"
 
 #include "TagScanner.h"
 
 #include <core/TextCodec.h>
 #include <html/BodyTag.h>
+#include <html/Completion.h>
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
 
@@ -43,6 +45,16 @@ void scan(Text text)
             FUZZ_CHECK(match->partner.start >= 0 && match->partner.end() <= length);
         }
         Html::closingTagCompletion(text, offset);
+        // What is being typed there: a name that ends at the caret, read
+        // from the start or from any place a reading gave.
+        QList<int> places;
+        const Html::CompletionContext context = Html::completionContext(text, offset, 0, &places);
+        if (context.kind != Html::CompletionContext::Nothing)
+            FUZZ_CHECK(context.nameStart >= 0 && context.nameStart <= offset);
+        for (const int place : places)
+            FUZZ_CHECK(place > 0 && place <= offset && Html::completionContext(text, offset, place) == context);
+        for (const Html::CompletionEntry &entry : Html::completionEntries(context))
+            Html::completionText(context, entry.name);
     }
 
     int partEnd = 0;
