@@ -2,11 +2,16 @@
 
 #include <core/Failure.h>
 #include <core/LineBreaks.h>
+#include <core/TextFile.h>
 
+#include <QBuffer>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMarginsF>
+#include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -19,6 +24,8 @@ namespace DocumentPrinter {
 namespace {
 
 constexpr int tabWidthInSpaces = 8;
+// Dots per inch of a PDF, as a high-resolution printer has them.
+constexpr int highResolution = 1200;
 
 qreal screenDpi()
 {
@@ -42,7 +49,7 @@ QFont pointSizedFont(const QFont &font)
 // in proportion to its size, and draws each line where the page has room.
 class PageWriter {
 public:
-    PageWriter(QPrinter &printer, QPainter &painter, const QFont &font)
+    PageWriter(QPagedPaintDevice &printer, QPainter &painter, const QFont &font)
         : m_printer(printer), m_painter(painter), m_font(font, &printer),
           m_pageWidth(printer.width()), m_pageHeight(printer.height())
     {
@@ -77,7 +84,7 @@ public:
     int pages() const { return m_pages; }
 
 private:
-    QPrinter &m_printer;
+    QPagedPaintDevice &m_printer;
     QPainter &m_painter;
     QFont m_font;
     QTextOption m_option;
@@ -86,6 +93,35 @@ private:
     qreal m_y = 0;
     int m_pages = 1;
 };
+
+// The text in the font and colour given, on a device with its pages set up
+// and the painter begun; gives the number of pages.
+int writePages(QPagedPaintDevice &device, QPainter &painter, const QString &text, const QFont &font,
+               const QColor &color)
+{
+    painter.setPen(color);
+    PageWriter writer(device, painter, pointSizedFont(font));
+    // An empty text is one empty line; a final line break ends the last
+    // line, it does not start an empty one.
+    const QStringView view(text);
+    qsizetype from = 0;
+    do {
+        const LineBreaks::Line line = LineBreaks::lineAt(view, from);
+        writer.writeParagraph(view.sliced(from, line.end - from).toString());
+        from = line.next;
+    } while (from < view.size());
+    return writer.pages();
+}
+
+// The paper of the default printer, or the usual paper where there is none.
+QPageSize paperSize()
+{
+    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (!printer.isNull() && printer.defaultPageSize().isValid())
+        return printer.defaultPageSize();
+    const bool letter = QLocale::system().measurementSystem() == QLocale::ImperialUSSystem;
+    return QPageSize(letter ? QPageSize::Letter : QPageSize::A4);
+}
 
 } // namespace
 
@@ -106,22 +142,34 @@ int print(QPrinter &printer, const QString &text, const QFont &font, const QColo
     QPainter painter;
     if (!painter.begin(&printer))
         throw Failure(QStringLiteral("Cannot print: the printer could not be started"));
-    painter.setPen(color);
-
-    PageWriter writer(printer, painter, pointSizedFont(font));
-    // An empty text is one empty line; a final line break ends the last
-    // line, it does not start an empty one.
-    const QStringView view(text);
-    qsizetype from = 0;
-    do {
-        const LineBreaks::Line line = LineBreaks::lineAt(view, from);
-        writer.writeParagraph(view.sliced(from, line.end - from).toString());
-        from = line.next;
-    } while (from < view.size());
-
+    const int pages = writePages(printer, painter, text, font, color);
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw Failure(QStringLiteral("Cannot print: the print job failed"));
-    return writer.pages();
+    return pages;
+}
+
+void exportPdf(const QString &path, const QString &text, const QFont &font, const QColor &color,
+               const QString &title)
+{
+    // Made in memory and written whole, as a page is saved: a failed write
+    // leaves the old file as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(highResolution);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Pennix"));
+        writer.setPageSize(paperSize());
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw Failure(QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
+        writePages(writer, painter, text, font, color);
+        painter.end();
+    }
+    if (!TextFile::replaceAtomically(path, pdf.data()))
+        throw Failure(QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
 }
 
 void printOnDefaultPrinter(const QString &text, const QFont &font, const QColor &color, const QString &title)

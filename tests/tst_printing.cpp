@@ -1,7 +1,10 @@
 #include <core/Failure.h>
+#include <html/PageTemplates.h>
 #include <printing/DocumentPrinter.h>
 
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPrinter>
@@ -117,6 +120,11 @@ private Q_SLOTS:
     void documentTitleIsJobName();
     void printerThatCannotStartFails();
     void noDefaultPrinterFails();
+    void exportReadsBackAsThePage_data();
+    void exportReadsBackAsThePage();
+    void exportLaidOutAsPrinted();
+    void exportReplacesTheFile();
+    void exportToAFolderThatIsNotThere();
 
 private:
     PrintedPdf printToPdf(const QString &text, const QFont &font = editorFont(), const QColor &color = Qt::black,
@@ -389,6 +397,100 @@ void TestPrinting::noDefaultPrinterFails()
         QCOMPARE(failure.message(),
                  QStringLiteral("There is no default printer. Install a printer and make it the default."));
     }
+}
+
+// pdftotext's lines of a PDF, with the page breaks left out.
+QStringList readBack(const QString &path)
+{
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        line.remove(QLatin1Char('\f'));
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TestPrinting::exportReadsBackAsThePage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("HTML5 page") << Html::html5Page().replace(QStringLiteral("<body>\r\n\r\n"),
+                                                             QStringLiteral("<body>\r\n<p>Grüße, Καλημέρα &amp; €</p>\r\n"));
+    QTest::newRow("pages of lines") << numberedLines(200);
+}
+
+// File > Export as PDF: the page's text, line for line, on as many pages as
+// it takes, with the page's name as the document's title.
+void TestPrinting::exportReadsBackAsThePage()
+{
+    QFETCH(QString, page);
+    const QString path = m_dir.filePath(QStringLiteral("exported%1.pdf").arg(++m_files));
+    const QString title = QStringLiteral("/home/user/sites/shop/products/list.html");
+    DocumentPrinter::exportPdf(path, page, editorFont(), Qt::black, title);
+    QStringList lines = page.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    // pdftotext leaves no line empty between pages.
+    QStringList read = readBack(path);
+    if (page.count(QStringLiteral("\r\n")) > 100)
+        read.removeAll(QString());
+    QCOMPARE(read, lines);
+    QCOMPARE(pdfInfo(path, QStringLiteral("Title")), title);
+}
+
+// The same font, size, place on the paper and page breaks as Print gives.
+void TestPrinting::exportLaidOutAsPrinted()
+{
+    const QString page = numberedLines(120);
+    const QString path = m_dir.filePath(QStringLiteral("exported.pdf"));
+    QFont serif(QStringLiteral("DejaVu Serif"), 14);
+    DocumentPrinter::exportPdf(path, page, serif, Qt::black, QStringLiteral("page.htm"));
+    QSizeF paper;
+    const QList<Word> exported = pdfWords(path, &paper);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(paper, QPageSize::Point));
+    const QString printedPath = m_dir.filePath(QStringLiteral("printed-beside.pdf"));
+    printer.setOutputFileName(printedPath);
+    const int pages = DocumentPrinter::print(printer, page, serif, Qt::black, QStringLiteral("page.htm"));
+    QSizeF printedPaper;
+    const QList<Word> printed = pdfWords(printedPath, &printedPaper);
+
+    QVERIFY(pages > 1);
+    QCOMPARE(pdfInfo(path, QStringLiteral("Pages")), QString::number(pages));
+    QVERIFY(qAbs(printedPaper.width() - paper.width()) < 1 && qAbs(printedPaper.height() - paper.height()) < 1);
+    QCOMPARE(exported.size(), printed.size());
+    for (qsizetype i = 0; i < exported.size(); ++i) {
+        QCOMPARE(exported[i].text, printed[i].text);
+        QVERIFY2(qAbs(exported[i].box.left() - printed[i].box.left()) < 0.5
+                     && qAbs(exported[i].box.top() - printed[i].box.top()) < 0.5
+                     && qAbs(exported[i].box.width() - printed[i].box.width()) < 0.5,
+                 qPrintable(exported[i].text));
+    }
+}
+
+void TestPrinting::exportReplacesTheFile()
+{
+    const QString path = m_dir.filePath(QStringLiteral("again.pdf"));
+    DocumentPrinter::exportPdf(path, QStringLiteral("First"), editorFont(), Qt::black, QString());
+    DocumentPrinter::exportPdf(path, QStringLiteral("Second"), editorFont(), Qt::black, QString());
+    QCOMPARE(readBack(path), QStringList{QStringLiteral("Second")});
+}
+
+void TestPrinting::exportToAFolderThatIsNotThere()
+{
+    const QString path = m_dir.filePath(QStringLiteral("no such folder/page.pdf"));
+    try {
+        DocumentPrinter::exportPdf(path, QStringLiteral("text"), editorFont(), Qt::black, QString());
+        QFAIL("the export did not fail");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(), QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(path));
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_MAIN(TestPrinting)
