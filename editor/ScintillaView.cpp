@@ -71,11 +71,10 @@ ScintillaView::ScintillaView(Editor *owner)
     }
     send(SCI_SETHSCROLLBAR, 1);
     setWrapMode(WrapNone);
-    // The vertical range counts display lines; it follows the wrapping done in idle time.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-        if (wrapMode() != WrapNone)
-            Q_EMIT m_owner->displayLinesChanged();
-    });
+    // The engine wraps in idle time and as it paints; a page that fits on
+    // the screen moves no scroll bar as it is wrapped, so every paint counts.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &ScintillaView::noteDisplayLines);
+    connect(this, &QsciScintillaBase::SCN_PAINTED, this, &ScintillaView::noteDisplayLines);
     send(SCI_SETSCROLLWIDTHTRACKING, 1);
     send(SCI_HIDESELECTION, 0);
     const QPalette pal = palette();
@@ -93,6 +92,17 @@ ScintillaView::ScintillaView(Editor *owner)
     disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
     connect(this, &QsciScintillaBase::SCN_STYLENEEDED, this, [this](int position) { styleNeeded(position); });
     copyStyleToUnitStyles();
+}
+
+void ScintillaView::noteDisplayLines()
+{
+    if (wrapMode() == WrapNone) {
+        m_displayLinesTold = -1;
+        return;
+    }
+    const int lines = m_owner->lineCount();
+    if (lines != std::exchange(m_displayLinesTold, lines))
+        Q_EMIT m_owner->displayLinesChanged();
 }
 
 // The layouts of the lines on the screen are kept. With the caret line's

@@ -137,8 +137,11 @@ private:
     void styleUnits(long lineStart, long lineEnd, long from, long settledFrom);
     bool lineIsAscii(long line, long lineStart, long lineIndex) const;
     bool dragFilterAccepts(const QDropEvent *e) const;
+    // Tells the owner when the count of display lines has moved.
+    void noteDisplayLines();
 
     Editor *m_owner;
+    int m_displayLinesTold = -1;
     int m_batchDepth = 0;
     bool m_changedInBatch = false;
     bool m_flushQueued = false;

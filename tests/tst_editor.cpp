@@ -95,6 +95,7 @@ private Q_SLOTS:
     void lineCount();
     void lineCountWithWrap();
     void displayLinesSettleAfterLoad();
+    void displayLinesSettleOnAPageThatFits();
     void displayLinesFollowEdits_data();
     void displayLinesFollowEdits();
     void appendLineNotifiesPerLine();
@@ -470,6 +471,23 @@ void TestEditor::displayLinesSettleAfterLoad()
     QTRY_VERIFY(window.editor->lineCount() > 3);
     QVERIFY(displayLines.count() > 0);
     QCOMPARE(changes.count(), 1);
+}
+
+// A wrapped page short enough to fit on the screen moves no scroll bar when
+// it is wrapped; the count of display lines is still told once it settles.
+void TestEditor::displayLinesSettleOnAPageThatFits()
+{
+    Window window;
+    window.editor->setWordWrap(true);
+    QVERIFY(window.showActive());
+    int told = -1;
+    connect(window.editor, &Editor::displayLinesChanged, window.editor, [&] { told = window.editor->lineCount(); });
+    window.editor->loadLines({u"word "_s.repeated(150)});
+    QTRY_VERIFY(window.editor->lineCount() > 2);
+    QTRY_COMPARE(told, window.editor->lineCount());
+    auto *area = qobject_cast<QAbstractScrollArea *>(window.view());
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
 }
 
 void TestEditor::displayLinesFollowEdits_data()
