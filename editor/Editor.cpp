@@ -289,6 +289,7 @@ int Editor::selLength() const
 
 void Editor::setSelStart(int offset)
 {
+    m_view->typeOver.end();
     m_view->send(Sci::SCI_GOTOPOS, m_view->positionAt(offset));
 }
 
@@ -299,6 +300,7 @@ void Editor::setSelLength(int length)
 
 void Editor::setSelection(int start, int length)
 {
+    m_view->typeOver.end();
     const long anchor = m_view->positionAt(start);
     const long caret = length > 0 ? m_view->positionAt(start + length) : anchor;
     m_view->send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
@@ -356,6 +358,7 @@ void Editor::goToLine(int line)
 {
     const long last = m_view->send(Sci::SCI_GETLINECOUNT) - 1;
     const long target = std::clamp<long>(line - 1, 0, last);
+    m_view->typeOver.end();
     m_view->send(Sci::SCI_GOTOLINE, static_cast<unsigned long>(target));
 }
 
@@ -489,6 +492,7 @@ void Editor::paste()
 
 void Editor::selectAll()
 {
+    m_view->typeOver.end();
     m_view->selectAll(true);
 }
 
@@ -581,4 +585,6 @@ void Editor::completeClosingTag()
     m_view->send(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(caret), completion.constData());
     m_view->send(Sci::SCI_GOTOPOS, caret + completion.size());
     m_view->send(Sci::SCI_ENDUNDOACTION);
+    // The habit of typing the closing tag in full then types over it.
+    m_view->typeOver.start(caret, caret + completion.size());
 }

@@ -143,7 +143,8 @@ public:
     // Help with HTML, off until turned on: the page coloured by class, the
     // tag or bracket matching the one at the caret marked, tags that do not
     // balance underlined (with the reason as a tool tip), and "</" completed
-    // with the name of the innermost open element and ">". The marks follow a
+    // with the name of the innermost open element and ">", which the keys
+    // that follow type over as long as they repeat it. The marks follow a
     // moment after a change. A page with a line of 20,000 bytes or more is
     // shown uncoloured; the marks still follow.
     void setHtmlAssistance(bool on);

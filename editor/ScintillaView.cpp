@@ -266,6 +266,15 @@ bool ScintillaView::event(QEvent *e)
     return batched([&] { return QsciScintilla::event(e); });
 }
 
+void ScintillaView::keyPressEvent(QKeyEvent *e)
+{
+    if (typeOver.take(*e)) {
+        e->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(e);
+}
+
 void ScintillaView::contextMenuEvent(QContextMenuEvent *e)
 {
     if (QMenu *menu = m_owner->m_contextMenu) {
@@ -293,6 +302,8 @@ void ScintillaView::wheelEvent(QWheelEvent *e)
 
 bool ScintillaView::viewportEvent(QEvent *e)
 {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+        typeOver.end();
     return batched([&] { return QsciScintilla::viewportEvent(e); });
 }
 

@@ -4,6 +4,7 @@
 // only: nothing outside editor/ sees QScintilla.
 
 #include "HtmlColouring.h"
+#include "TypeOver.h"
 
 #include <QByteArray>
 #include <QSet>
@@ -23,6 +24,7 @@ class QContextMenuEvent;
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
+class QKeyEvent;
 class QMimeData;
 class QWheelEvent;
 
@@ -80,6 +82,7 @@ public:
 
     QSet<int> releasedKeys;
     HtmlColouring colouring{*this};
+    TypeOver typeOver{*this};
 
     // HTML colouring on or off. While on, a page with a line of
     // colouredLineLimit bytes or more is shown plain, in the long-line
@@ -117,6 +120,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;

@@ -47,6 +47,14 @@ QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor)
     return stretches;
 }
 
+QPoint pointAt(Editor &editor, int offset)
+{
+    auto *view = static_cast<ScintillaView *>(viewOf(editor));
+    const long position = view->positionAt(offset);
+    return {static_cast<int>(view->send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position)),
+            static_cast<int>(view->send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position))};
+}
+
 void restMouseAt(Editor &editor, int offset)
 {
     auto *view = static_cast<ScintillaView *>(viewOf(editor));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <utility>
@@ -28,6 +29,9 @@ QColor background(Editor &editor, int style);
 // The stretches of style sheets coloured by the marks (the lexer leaves
 // them plain), each as its text and colour.
 QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor);
+
+// The point in the view where the character at offset is drawn.
+QPoint pointAt(Editor &editor, int offset);
 
 // The engine's report that the mouse rests on the character at offset
 // (dwell), and that it moved on.

@@ -4,17 +4,24 @@
 #include <editor/Editor.h>
 #include <editor/StylingProbe.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
 #include <cmath>
+#include <functional>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
+
+// One step done to an editor, for the rows of a table.
+using EditorStep = std::function<void(Editor &)>;
+Q_DECLARE_METATYPE(EditorStep)
 
 namespace {
 
@@ -82,6 +89,20 @@ QString waitForMarks(Editor &editor)
     return updated.wait(10000) ? QString() : u"the marks were never worked out"_s;
 }
 
+// Sends the keys of a text one by one, as typed, each with its character
+// (QTest's own key clicks take Latin-1 only).
+void type(Editor &editor, const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        const int key = c < 0x80 ? QChar(c).toUpper().unicode() : int(Qt::Key_unknown);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, character);
+            QApplication::sendEvent(editor.focusProxy(), &event);
+        }
+    }
+}
+
 QString shown(const Editor &editor, const QList<Editor::Mark> &marks)
 {
     const QString text = editor.text();
@@ -121,6 +142,10 @@ private Q_SLOTS:
     void closingTagCompletion_data();
     void closingTagCompletion();
     void completionUndoneInOneStep();
+    void typeOverEnds_data();
+    void typeOverEnds();
+    void typeOverUndoneWithTheCompletion();
+    void typeOverKeptAcrossShift();
     void nothingWhenOff();
 };
 
@@ -459,22 +484,52 @@ void TestHtmlAssistance::marksAfterAnEditAnywhere()
     QCOMPARE(editor.text(), QString(page).insert(at, u"</b>"_s));
 }
 
+// "</" completed, and the closing tag typed in full after it given once: the
+// keys that repeat the completion type over it, and only the keys that
+// differ from it are typed. Each key that changes the text notifies once.
 void TestHtmlAssistance::closingTagCompletion_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("changes");
 
-    QTest::newRow("innermost element") << u"<div><p>text"_s << u"</"_s << u"<div><p>text</p>"_s;
-    QTest::newRow("spelt as its opener") << u"<DIV>x"_s << u"</"_s << u"<DIV>x</DIV>"_s;
-    QTest::newRow("then typing goes on") << u"<b>x"_s << u"</ y"_s << u"<b>x</b> y"_s;
-    QTest::newRow("< alone completes nothing") << u"<b>x"_s << u"<"_s << u"<b>x<"_s;
-    QTest::newRow("nothing open") << u"<b>x</b>"_s << u"</"_s << u"<b>x</b></"_s;
-    QTest::newRow("in a comment") << u"<b><!-- "_s << u"</"_s << u"<b><!-- </"_s;
-    QTest::newRow("slash alone") << u"<b>a"_s << u"/"_s << u"<b>a/"_s;
+    QTest::newRow("innermost element") << u"<div><p>text"_s << u"</"_s << u"<div><p>text</p>"_s << 2;
+    QTest::newRow("spelt as its opener") << u"<DIV>x"_s << u"</"_s << u"<DIV>x</DIV>"_s << 2;
+    QTest::newRow("then typing goes on") << u"<b>x"_s << u"</ y"_s << u"<b>x</b> y"_s << 4;
+    QTest::newRow("< alone completes nothing") << u"<b>x"_s << u"<"_s << u"<b>x<"_s << 1;
+    QTest::newRow("nothing open") << u"<b>x</b>"_s << u"</"_s << u"<b>x</b></"_s << 2;
+    QTest::newRow("in a comment") << u"<b><!-- "_s << u"</"_s << u"<b><!-- </"_s << 2;
+    QTest::newRow("slash alone") << u"<b>a"_s << u"/"_s << u"<b>a/"_s << 1;
     QTest::newRow("after wide characters") << u"<\u00E9>\U0001F600<b>\u4E2D"_s << u"</"_s
-        << u"<\u00E9>\U0001F600<b>\u4E2D</b>"_s;
-    QTest::newRow("a wide name") << u"<x\u00E9\U0001F600>a"_s << u"</"_s << u"<x\u00E9\U0001F600>a</x\u00E9\U0001F600>"_s;
+        << u"<\u00E9>\U0001F600<b>\u4E2D</b>"_s << 2;
+    QTest::newRow("a wide name") << u"<x\u00E9\U0001F600>a"_s << u"</"_s << u"<x\u00E9\U0001F600>a</x\u00E9\U0001F600>"_s << 2;
+
+    // The elements a hand-written page closes by hand.
+    QTest::newRow("th") << u"<th>Name"_s << u"</th>"_s << u"<th>Name</th>"_s << 2;
+    QTest::newRow("td") << u"<tr><td>1"_s << u"</td>"_s << u"<tr><td>1</td>"_s << 2;
+    QTest::newRow("tr") << u"<table><tr><td>1</td>"_s << u"</tr>"_s << u"<table><tr><td>1</td></tr>"_s << 2;
+    QTest::newRow("table") << u"<table><tr><td>1</td></tr>"_s << u"</table>"_s
+                           << u"<table><tr><td>1</td></tr></table>"_s << 2;
+    QTest::newRow("b") << u"<b>bold"_s << u"</b>"_s << u"<b>bold</b>"_s << 2;
+    QTest::newRow("i") << u"<i>it"_s << u"</i>"_s << u"<i>it</i>"_s << 2;
+    QTest::newRow("a") << u"<a href=\"x.htm\">link"_s << u"</a>"_s << u"<a href=\"x.htm\">link</a>"_s << 2;
+    QTest::newRow("h1") << u"<h1>Title"_s << u"</h1>"_s << u"<h1>Title</h1>"_s << 2;
+    QTest::newRow("p") << u"<p>text"_s << u"</p>"_s << u"<p>text</p>"_s << 2;
+    QTest::newRow("li") << u"<ul><li>one"_s << u"</li>"_s << u"<ul><li>one</li>"_s << 2;
+    QTest::newRow("ul") << u"<ul><li>one</li>"_s << u"</ul>"_s << u"<ul><li>one</li></ul>"_s << 2;
+    QTest::newRow("div") << u"<div>x"_s << u"</div>"_s << u"<div>x</div>"_s << 2;
+    QTest::newRow("title") << u"<TITLE> Home"_s << u"</TITLE>"_s << u"<TITLE> Home</TITLE>"_s << 2;
+    QTest::newRow("a wide name typed in full") << u"<x\u00E9\U0001F600>a"_s << u"</x\u00E9\U0001F600>"_s
+        << u"<x\u00E9\U0001F600>a</x\u00E9\U0001F600>"_s << 2;
+    QTest::newRow("two in a row") << u"<div><p>x"_s << u"</p></div>"_s << u"<div><p>x</p></div>"_s << 4;
+    // A key that differs ends it and is typed after the completion.
+    QTest::newRow("partial, then a space") << u"<th>x"_s << u"</t y"_s << u"<th>x</th> y"_s << 4;
+    QTest::newRow("partial, then another letter") << u"<th>x"_s << u"</tx"_s << u"<th>x</th>x"_s << 3;
+    QTest::newRow("another name") << u"<b>x"_s << u"</i>"_s << u"<b>x</b>i>"_s << 4;
+    QTest::newRow("the case differs: typed as it is") << u"<B>x"_s << u"</b>"_s << u"<B>x</B>b>"_s << 4;
+    QTest::newRow("ended once typed over") << u"<b>x"_s << u"</b>>"_s << u"<b>x</b>>"_s << 3;
+    QTest::newRow("nothing completed") << u"<b>x</b>"_s << u"</b>"_s << u"<b>x</b></b>"_s << 4;
 }
 
 void TestHtmlAssistance::closingTagCompletion()
@@ -482,16 +537,18 @@ void TestHtmlAssistance::closingTagCompletion()
     QFETCH(QString, page);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
+    QFETCH(int, changes);
 
     Editor editor;
     editor.setHtmlAssistance(true);
     editor.setText(page);
     editor.setSelStart(editor.length());
     QSignalSpy changed(&editor, &Editor::changed);
-    QTest::keyClicks(editor.focusProxy(), typed);
+    type(editor, typed);
     QCOMPARE(editor.text(), expected);
     QCOMPARE(editor.selStart(), editor.length());
-    QCOMPARE(changed.size(), typed.size());
+    QVERIFY(!editor.hasSelection());
+    QCOMPARE(changed.size(), changes);
 }
 
 void TestHtmlAssistance::completionUndoneInOneStep()
@@ -507,6 +564,91 @@ void TestHtmlAssistance::completionUndoneInOneStep()
     QCOMPARE(editor.selStart(), 8);
     editor.redo();
     QCOMPARE(editor.text(), u"<div>x</div>"_s);
+}
+
+// A caret move, a click or a change between "</" and the rest of the closing
+// tag: the rest is typed as usual.
+void TestHtmlAssistance::typeOverEnds_data()
+{
+    QTest::addColumn<EditorStep>("between");
+
+    QTest::newRow("arrow keys away and back") << EditorStep([](Editor &editor) {
+        QTest::keyClick(editor.focusProxy(), Qt::Key_Left);
+        QTest::keyClick(editor.focusProxy(), Qt::Key_Right);
+    });
+    QTest::newRow("a click where the caret is") << EditorStep([](Editor &editor) {
+        const QPoint at = StylingProbe::pointAt(editor, editor.selStart());
+        QTest::mouseClick(static_cast<QAbstractScrollArea *>(editor.focusProxy())->viewport(), Qt::LeftButton,
+                          Qt::KeyboardModifiers(), at);
+    });
+    QTest::newRow("the caret put where it is") << EditorStep([](Editor &editor) {
+        editor.setSelStart(editor.selStart());
+    });
+    QTest::newRow("Escape") << EditorStep([](Editor &editor) { QTest::keyClick(editor.focusProxy(), Qt::Key_Escape); });
+    QTest::newRow("a change elsewhere") << EditorStep([](Editor &editor) {
+        editor.replaceRange(0, 0, u" "_s);
+    });
+}
+
+void TestHtmlAssistance::typeOverEnds()
+{
+    QFETCH(EditorStep, between);
+
+    Editor editor;
+    editor.resize(400, 200);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.setHtmlAssistance(true);
+    editor.setText(u"<b>x"_s);
+    editor.setSelStart(editor.length());
+    type(editor, u"</"_s);
+    QCOMPARE(editor.text(), u"<b>x</b>"_s);
+    between(editor);
+    QVERIFY(!editor.hasSelection());
+    const int caret = editor.selStart();
+    const QString before = editor.text();
+    type(editor, u"b>"_s);
+    QCOMPARE(editor.text(), QString(before).insert(caret, u"b>"_s));
+    QCOMPARE(editor.selStart(), caret + 2);
+}
+
+// One undo takes the completion back as before; typing over it added no step.
+void TestHtmlAssistance::typeOverUndoneWithTheCompletion()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(u"<div>x"_s);
+    editor.setSelStart(editor.length());
+    type(editor, u"</div>"_s);
+    QCOMPARE(editor.text(), u"<div>x</div>"_s);
+    editor.undo();
+    QCOMPARE(editor.text(), u"<div>x</"_s);
+    QCOMPARE(editor.selStart(), 8);
+    editor.undo();
+    QCOMPARE(editor.text(), u"<div>x"_s);
+    editor.redo();
+    editor.redo();
+    QCOMPARE(editor.text(), u"<div>x</div>"_s);
+    // Undone, the completion's stretch is gone: what is typed then is typed.
+    editor.undo();
+    type(editor, u"div>"_s);
+    QCOMPARE(editor.text(), u"<div>x</div>"_s);
+    QCOMPARE(editor.selStart(), editor.length());
+}
+
+// Shift held for ">" (a key press of its own on a real keyboard) is no key
+// that differs.
+void TestHtmlAssistance::typeOverKeptAcrossShift()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(u"<th>x"_s);
+    editor.setSelStart(editor.length());
+    type(editor, u"</th"_s);
+    QTest::keyPress(editor.focusProxy(), Qt::Key_Shift);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Greater, Qt::ShiftModifier);
+    QTest::keyRelease(editor.focusProxy(), Qt::Key_Shift);
+    QCOMPARE(editor.text(), u"<th>x</th>"_s);
 }
 
 void TestHtmlAssistance::nothingWhenOff()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The help with HTML in the real program under its own X server: a page with
 # every class shown coloured on Silver and on Navy with White text, "</"
-# typed on a real keyboard completing the open element, and one undo taking
-# the completion back. Set PENNIX_SHOTS to a folder to keep the screenshots.
+# typed on a real keyboard completing the open element, one undo taking
+# the completion back, and a closing tag typed in full typed over its
+# completion. Set PENNIX_SHOTS to a folder to keep the screenshots.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -60,6 +61,16 @@ xdotool key --clearmodifiers ctrl+End ctrl+z
 sleep 0.3
 shown=$(editor_text | tail -n 1)
 [ "$shown" = "<div>text</" ] || fail "one undo did not take the completion back (saw: $shown)"
+
+# A closing tag typed in full after its completion is typed over, not doubled
+# (">" comes with Shift, a key press of its own), and so are two in a row.
+xdotool key --clearmodifiers ctrl+End
+xdotool type --delay 30 'div>'
+xdotool key Return
+xdotool type --delay 30 '<table><tr><th>Name</th></tr>'
+sleep 0.3
+shown=$(editor_text | tail -n 2 | tr '\n' '|')
+[ "$shown" = "<div>text</div>|<table><tr><th>Name</th></tr>" ] || fail "a closing tag typed in full was doubled (saw: $shown)"
 leave
 
 show_page clNavy clWhite "$work/html-navy.png"
