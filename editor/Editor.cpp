@@ -73,7 +73,7 @@ Editor::Editor(QWidget *parent)
     connect(m_marks, &HtmlMarks::updated, this, &Editor::marksUpdated);
     connect(this, &Editor::changed, m_marks, &HtmlMarks::textChanged);
     connect(m_view, &QsciScintillaBase::SCN_CHARADDED, this, [this](int added) {
-        if (added == '/' && htmlAssistance())
+        if (added == '/' && htmlAssistance() && language() == Language::Html)
             completeClosingTag();
     });
 }
@@ -539,6 +539,17 @@ void Editor::setHtmlAssistance(bool on)
 bool Editor::htmlAssistance() const
 {
     return m_view->colouringWanted();
+}
+
+void Editor::setLanguage(Language language)
+{
+    m_view->colouring.setLanguage(language);
+    m_marks->setLanguage(language);
+}
+
+Editor::Language Editor::language() const
+{
+    return m_view->colouring.language();
 }
 
 bool Editor::isColoured() const

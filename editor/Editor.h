@@ -149,6 +149,13 @@ public:
     // shown uncoloured; the marks still follow.
     void setHtmlAssistance(bool on);
     bool htmlAssistance() const;
+    // What the page is written in. An HTML page has all the help with HTML
+    // above; a style sheet or a script opened on its own is only coloured
+    // (by its own lexer, with the same contrast) and has the bracket
+    // matching the one at the caret marked.
+    enum class Language { Html, StyleSheet, Script };
+    void setLanguage(Language language);
+    Language language() const;
     // Whether the page is shown coloured just now.
     bool isColoured() const;
 

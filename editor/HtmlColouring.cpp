@@ -4,7 +4,9 @@
 
 #define signals Q_SIGNALS
 #define slots Q_SLOTS
+#include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
+#include <Qsci/qscilexerjavascript.h>
 #undef slots
 #undef signals
 
@@ -41,7 +43,7 @@ Look lookOf(Kind kind)
     return {};
 }
 
-Kind kindOf(int style)
+Kind htmlKindOf(int style)
 {
     switch (style) {
     case Html::Tag: case Html::UnknownTag: case Html::OtherInTag: case Html::XMLTagEnd:
@@ -89,7 +91,67 @@ Kind kindOf(int style)
     }
 }
 
-// The styles the HTML lexer uses, all below the engine's predefined ones.
+// Selectors, properties and values as inside a page's style elements.
+Kind styleSheetKindOf(int style)
+{
+    using Css = QsciLexerCSS;
+    switch (style) {
+    case Css::Tag: case Css::ClassSelector: case Css::IDSelector: case Css::PseudoClass:
+    case Css::UnknownPseudoClass: case Css::PseudoElement: case Css::ExtendedPseudoClass:
+    case Css::ExtendedPseudoElement:
+        return Kind::Tag;
+    case Css::CSS1Property: case Css::CSS2Property: case Css::CSS3Property: case Css::ExtendedCSSProperty:
+    case Css::UnknownProperty: case Css::Attribute:
+        return Kind::Attribute;
+    case Css::Value: case Css::DoubleQuotedString: case Css::SingleQuotedString:
+        return Kind::Value;
+    case Css::Comment:
+        return Kind::Comment;
+    case Css::Important: case Css::AtRule: case Css::MediaRule:
+        return Kind::Keyword;
+    case Css::Variable:
+        return Kind::Entity;
+    default:
+        return Kind::Plain;
+    }
+}
+
+// Keywords, strings, numbers and comments as inside a page's scripts.
+Kind scriptKindOf(int style)
+{
+    using Js = QsciLexerJavaScript;
+    // The lexer's styles for code it takes for inactive are those of active code.
+    switch (style & ~0x40) {
+    case Js::Comment: case Js::CommentLine: case Js::CommentDoc: case Js::CommentLineDoc:
+    case Js::CommentDocKeyword: case Js::CommentDocKeywordError: case Js::PreProcessorComment:
+    case Js::PreProcessorCommentLineDoc: case Js::TaskMarker:
+        return Kind::Comment;
+    case Js::Number: case Js::UUID:
+        return Kind::Number;
+    case Js::Keyword: case Js::KeywordSet2: case Js::GlobalClass:
+        return Kind::Keyword;
+    case Js::DoubleQuotedString: case Js::SingleQuotedString: case Js::UnclosedString: case Js::VerbatimString:
+    case Js::Regex: case Js::RawString: case Js::TripleQuotedVerbatimString: case Js::HashQuotedString:
+    case Js::UserLiteral: case Js::EscapeSequence:
+        return Kind::Value;
+    case Js::PreProcessor:
+        return Kind::Declaration;
+    default:
+        return Kind::Plain;
+    }
+}
+
+Kind kindOf(Editor::Language language, int style)
+{
+    switch (language) {
+    case Editor::Language::Html: return htmlKindOf(style);
+    case Editor::Language::StyleSheet: return styleSheetKindOf(style);
+    case Editor::Language::Script: return scriptKindOf(style);
+    }
+    return Kind::Plain;
+}
+
+// The styles the lexers use, all below the engine's predefined ones.
 constexpr int lexerStyles = 128;
 
 // A colour channel made linear, for the 256 values: legible() tries up to
@@ -169,23 +231,48 @@ void HtmlColouring::setActive(bool on)
     if (on == m_active)
         return;
     m_active = on;
-    if (on) {
-        const QsciLexerHTML lexer;
-        m_view.send(QsciScintillaBase::SCI_SETLEXERLANGUAGE, 0, lexer.lexer());
-        // The engine's keyword sets 0 to 8 are the lexer's sets 1 to 9.
-        for (int set = 0; set < 9; ++set) {
-            const char *words = lexer.keywords(set + 1);
-            m_view.send(QsciScintillaBase::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
-        }
-        // Folding is not shown: no fold levels to work out.
-        m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
-    } else {
+    if (on)
+        startLexer();
+    else
         m_view.send(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_CONTAINER);
-    }
     // Styled again as the engine shows the text.
     m_view.clearLineStates();
     m_view.send(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     m_view.refreshStyles();
+}
+
+void HtmlColouring::setLanguage(Editor::Language language)
+{
+    if (language == m_language)
+        return;
+    const bool active = m_active;
+    setActive(false);
+    m_language = language;
+    setActive(active);
+}
+
+void HtmlColouring::startLexer()
+{
+    const QsciLexerHTML html;
+    const QsciLexerCSS css;
+    const QsciLexerJavaScript javaScript;
+    const QsciLexer &lexer = m_language == Editor::Language::StyleSheet ? static_cast<const QsciLexer &>(css)
+                             : m_language == Editor::Language::Script   ? static_cast<const QsciLexer &>(javaScript)
+                                                                        : static_cast<const QsciLexer &>(html);
+    m_view.send(QsciScintillaBase::SCI_SETLEXERLANGUAGE, 0, lexer.lexer());
+    // The engine's keyword sets 0 to 8 are the lexer's sets 1 to 9.
+    for (int set = 0; set < 9; ++set) {
+        const char *words = lexer.keywords(set + 1);
+        m_view.send(QsciScintillaBase::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+    }
+    // Folding is not shown: no fold levels to work out.
+    m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
+    if (m_language == Editor::Language::Script) {
+        // JavaScript has no preprocessor, takes $ in names and has template strings.
+        m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "lexer.cpp.track.preprocessor", "0");
+        m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "lexer.cpp.allow.dollars", "1");
+        m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "lexer.cpp.backquoted.strings", "1");
+    }
 }
 
 void HtmlColouring::refreshLook()
@@ -197,7 +284,7 @@ void HtmlColouring::refreshLook()
     // One colour per class, for the many styles of each.
     std::array<std::optional<QColor>, kinds> foreOfKind;
     for (int style = 1; style < lexerStyles; ++style) {
-        const Kind kind = kindOf(style);
+        const Kind kind = kindOf(m_language, style);
         const Look look = lookOf(kind);
         std::optional<QColor> &fore = foreOfKind[static_cast<std::size_t>(kind)];
         if (!fore)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <editor/Editor.h>
 #include <html/StyleSheet.h>
 
 #include <QColor>
@@ -7,10 +8,11 @@
 class ScintillaView;
 
 // Colours a page through the engine's HTML lexer (with the JavaScript inside
-// script elements): plain text in the editor's text colour, every other class
-// in a colour of its own, made dark or light enough to keep a contrast ratio
-// of at least 4.5 to 1 with the editor's background. Colouring touches only
-// the styles, never the text.
+// script elements), or a style sheet or a script of its own through its CSS
+// or JavaScript lexer: plain text in the editor's text colour, every other
+// class in a colour of its own, made dark or light enough to keep a contrast
+// ratio of at least 4.5 to 1 with the editor's background. Colouring touches
+// only the styles, never the text.
 class HtmlColouring {
 public:
     explicit HtmlColouring(ScintillaView &view) : m_view(view) {}
@@ -18,6 +20,10 @@ public:
     // The lexer on or off; off, every byte is plain again.
     void setActive(bool on);
     bool isActive() const { return m_active; }
+    // Which lexer colours the page; changed while on, the page is coloured
+    // again at once.
+    void setLanguage(Editor::Language language);
+    Editor::Language language() const { return m_language; }
     // Takes the background, text colour and font of the plain style into
     // every class again.
     void refreshLook();
@@ -33,6 +39,9 @@ public:
     static double contrastRatio(const QColor &a, const QColor &b);
 
 private:
+    void startLexer();
+
     ScintillaView &m_view;
     bool m_active = false;
+    Editor::Language m_language = Editor::Language::Html;
 };

@@ -22,6 +22,11 @@ constexpr int pauseMs = 300;
 
 } // namespace
 
+struct HtmlMarks::Reading {
+    std::unique_ptr<Html::PageStructureReader> page;
+    std::unique_ptr<Html::CodeBracketsReader> brackets;
+};
+
 HtmlMarks::HtmlMarks(ScintillaView &view)
     : QObject(&view)
     , m_view(view)
@@ -79,6 +84,17 @@ void HtmlMarks::setActive(bool on)
     m_problems = Html::Problems();
 }
 
+void HtmlMarks::setLanguage(Editor::Language language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    // The marks of what was open go with it.
+    const bool active = m_active;
+    setActive(false);
+    setActive(active);
+}
+
 // The marks in colours legible on the current background. Setting a colour
 // makes the engine measure every line again, so only a change is set.
 void HtmlMarks::refreshColours()
@@ -131,7 +147,7 @@ void HtmlMarks::caretMoved()
 {
     if (!m_active)
         return;
-    if (m_structure)
+    if (hasStructure())
         drawMatch();
     else if (!m_reading)
         m_pause.start();
@@ -145,7 +161,15 @@ void HtmlMarks::start()
     freeStale();
     m_readingLength = m_view.send(Sci::SCI_GETLENGTH);
     m_readingBytes = m_view.contiguousText();
-    m_reading = std::make_unique<Html::PageStructureReader>(QByteArrayView(m_readingBytes, m_readingLength));
+    const QByteArrayView text(m_readingBytes, m_readingLength);
+    m_reading = std::make_unique<Reading>();
+    if (m_language == Editor::Language::Html) {
+        m_reading->page = std::make_unique<Html::PageStructureReader>(text);
+    } else {
+        const auto language = m_language == Editor::Language::Script ? Html::CodeBrackets::Script
+                                                                      : Html::CodeBrackets::StyleSheet;
+        m_reading->brackets = std::make_unique<Html::CodeBracketsReader>(text, language);
+    }
     readOn();
 }
 
@@ -160,14 +184,18 @@ void HtmlMarks::readOn()
         start();
         return;
     }
-    if (!m_reading->readUntil(QDeadlineTimer(m_stretch))) {
+    const QDeadlineTimer deadline(m_stretch);
+    if (!(m_reading->page ? m_reading->page->readUntil(deadline) : m_reading->brackets->readUntil(deadline))) {
         m_nextStretch.start();
         return;
     }
-    Html::PageStructure structure = m_reading->take();
+    const std::unique_ptr<Reading> reading = std::move(m_reading);
     stopReading();
     freeStale();
-    take(std::move(structure));
+    if (reading->page)
+        take(reading->page->take());
+    else
+        take(reading->brackets->take());
 }
 
 void HtmlMarks::stopReading()
@@ -179,16 +207,19 @@ void HtmlMarks::stopReading()
 
 void HtmlMarks::dropStructure()
 {
-    if (!m_structure)
-        return;
-    m_staleStructure = std::move(m_structure);
+    if (m_structure)
+        m_staleStructure = std::move(m_structure);
+    if (m_brackets)
+        m_staleBrackets = std::move(m_brackets);
     m_structure.reset();
+    m_brackets.reset();
 }
 
 void HtmlMarks::freeStale()
 {
     m_staleReading.reset();
     m_staleStructure.reset();
+    m_staleBrackets.reset();
 }
 
 void HtmlMarks::take(Html::PageStructure structure)
@@ -211,6 +242,16 @@ void HtmlMarks::take(Html::PageStructure structure)
     Q_EMIT updated();
 }
 
+void HtmlMarks::take(Html::CodeBrackets brackets)
+{
+    if (!m_active)
+        return;
+    m_brackets = std::move(brackets);
+    refreshColours();
+    drawMatch();
+    Q_EMIT updated();
+}
+
 void HtmlMarks::drawMatch()
 {
     m_view.send(Sci::SCI_SETINDICATORCURRENT, matchIndicator);
@@ -218,7 +259,7 @@ void HtmlMarks::drawMatch()
     if (m_view.send(Sci::SCI_GETSELECTIONEMPTY) == 0)
         return;
     const auto caret = static_cast<int>(m_view.send(Sci::SCI_GETCURRENTPOS));
-    const std::optional<Html::Match> match = m_structure->matchAt(caret);
+    const std::optional<Html::Match> match = m_structure ? m_structure->matchAt(caret) : m_brackets->matchAt(caret);
     if (!match)
         return;
     m_view.send(Sci::SCI_SETINDICATORVALUE, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <editor/Editor.h>
+#include <html/CodeBrackets.h>
 #include <html/PageStructure.h>
 
 #include <QList>
@@ -18,7 +20,8 @@ class ScintillaView;
 // underlined, with the reason shown when the mouse rests on one. The page is
 // worked out a moment after the last change, from the engine's own bytes, a
 // few milliseconds at a time between events, so that no copy of a large page
-// is made and typing waits for no more than one such stretch.
+// is made and typing waits for no more than one such stretch. A style sheet
+// or a script opened on its own has only its brackets matched.
 class HtmlMarks : public QObject {
     Q_OBJECT
 
@@ -28,6 +31,8 @@ public:
 
     void setActive(bool on);
     bool isActive() const { return m_active; }
+    // A page, or a style sheet or a script of its own.
+    void setLanguage(Editor::Language language);
 
     void textChanged();
     // After the background changed: colours legible on the new one.
@@ -51,6 +56,9 @@ public:
     // the page is being read.
     void setStretch(std::chrono::milliseconds stretch) { m_stretch = stretch; }
     bool isReading() const { return m_reading != nullptr; }
+    // What is being read: a page's structure, or the brackets of a script
+    // or a style sheet.
+    struct Reading;
 
 Q_SIGNALS:
     void updated();
@@ -65,6 +73,8 @@ private:
     void dropStructure();
     void freeStale();
     void take(Html::PageStructure structure);
+    void take(Html::CodeBrackets brackets);
+    bool hasStructure() const { return m_structure || m_brackets; }
     void drawMatch();
     void drawStyleSheets();
     void showReason(long position, int x, int y);
@@ -72,19 +82,23 @@ private:
 
     ScintillaView &m_view;
     bool m_active = false;
+    Editor::Language m_language = Editor::Language::Html;
     QTimer m_pause;
     bool m_changeUnpainted = false;
     // The page being read, and the engine's buffer it reads, which no change
     // of the text may reach: a change stops the reading before it is made.
-    std::unique_ptr<Html::PageStructureReader> m_reading;
+    std::unique_ptr<Reading> m_reading;
     const char *m_readingBytes = nullptr;
     long m_readingLength = 0;
     QTimer m_nextStretch;
     std::chrono::milliseconds m_stretch{4};
-    // The structure of the text as it is now, or none while it is worked out.
+    // The structure of the text as it is now (of a page, or the brackets of a
+    // script or a style sheet), or none while it is worked out.
     std::optional<Html::PageStructure> m_structure;
+    std::optional<Html::CodeBrackets> m_brackets;
     std::optional<Html::PageStructure> m_staleStructure;
-    std::unique_ptr<Html::PageStructureReader> m_staleReading;
+    std::optional<Html::CodeBrackets> m_staleBrackets;
+    std::unique_ptr<Reading> m_staleReading;
     // The problems the balance marks show.
     Html::Problems m_problems;
 };

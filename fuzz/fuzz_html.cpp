@@ -1,15 +1,17 @@
 // The HTML scanners over any text, as UTF-16 and as the UTF-8 bytes the
 // editor holds (which need not be UTF-8 at all): the tag scanner, the page's
 // structure (pairs, balance, the match at the caret), the closing tag "</"
-// completes, what is being typed at the caret, the body tag's place and the
-// parts of a style sheet. Tokens and ranges stay within the text and move
-// forward, so one pass ends.
+// completes, what is being typed at the caret, the brackets of a script or a
+// style sheet of its own, the body tag's place and the parts of a style
+// sheet. Tokens and ranges stay within the text and move forward, so one pass
+// ends.
 #include "FuzzCheck.h"
 
 #include "TagScanner.h"
 
 #include <core/TextCodec.h>
 #include <html/BodyTag.h>
+#include <html/CodeBrackets.h>
 #include <html/Completion.h>
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
@@ -55,6 +57,19 @@ void scan(Text text)
             FUZZ_CHECK(place > 0 && place <= offset && Html::completionContext(text, offset, place) == context);
         for (const Html::CompletionEntry &entry : Html::completionEntries(context))
             Html::completionText(context, entry.name);
+    }
+
+    for (const auto language : {Html::CodeBrackets::Script, Html::CodeBrackets::StyleSheet}) {
+        const Html::CodeBrackets brackets(text, language);
+        for (int i = 0; i <= 8; ++i) {
+            const std::optional<Html::Match> match = brackets.matchAt(length * i / 8);
+            if (!match)
+                continue;
+            FUZZ_CHECK(match->partner.start >= 0 && match->partner.end() <= length);
+            // Its partner is matched with it.
+            const std::optional<Html::Match> back = brackets.matchAt(match->partner.end());
+            FUZZ_CHECK(back && back->partner.start == match->here.start);
+        }
     }
 
     int partEnd = 0;

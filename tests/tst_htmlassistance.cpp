@@ -4,6 +4,8 @@
 #include <editor/Editor.h>
 #include <editor/StylingProbe.h>
 
+#include "Legibility.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,34 +15,17 @@
 #include <QTest>
 #include <QToolTip>
 
-#include <cmath>
 #include <functional>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
+using Legibility::contrast;
 
 // One step done to an editor, for the rows of a table.
 using EditorStep = std::function<void(Editor &)>;
 Q_DECLARE_METATYPE(EditorStep)
 
 namespace {
-
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &color)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.red()) + 0.7152 * channel(color.green()) + 0.0722 * channel(color.blue());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // A page with every class the colouring knows: doctype, tags, attribute
 // names and values in both quotes, a number, entities, a comment, an unknown
@@ -51,17 +36,6 @@ QString everyClassPage()
     QFile file(QStringLiteral(EVERY_CLASS_PAGE));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
-
-const std::pair<const char *, QColor> dropDownColours[] = {
-    {"Black", QColor(0x00, 0x00, 0x00)}, {"Maroon", QColor(0x80, 0x00, 0x00)},
-    {"Green", QColor(0x00, 0x80, 0x00)}, {"Olive", QColor(0x80, 0x80, 0x00)},
-    {"Navy", QColor(0x00, 0x00, 0x80)}, {"Purple", QColor(0x80, 0x00, 0x80)},
-    {"Teal", QColor(0x00, 0x80, 0x80)}, {"Gray", QColor(0x80, 0x80, 0x80)},
-    {"Silver", QColor(0xC0, 0xC0, 0xC0)}, {"Red", QColor(0xFF, 0x00, 0x00)},
-    {"Lime", QColor(0x00, 0xFF, 0x00)}, {"Yellow", QColor(0xFF, 0xFF, 0x00)},
-    {"Blue", QColor(0x00, 0x00, 0xFF)}, {"Fuchsia", QColor(0xFF, 0x00, 0xFF)},
-    {"Aqua", QColor(0x00, 0xFF, 0xFF)}, {"White", QColor(0xFF, 0xFF, 0xFF)},
-};
 
 // Every style the page's bytes show in, once the engine has styled them.
 std::set<int> stylesShown(Editor &editor)
@@ -152,8 +126,8 @@ private Q_SLOTS:
 void TestHtmlAssistance::legibleOnEveryBackground_data()
 {
     QTest::addColumn<QColor>("background");
-    for (const auto &[name, colour] : dropDownColours)
-        QTest::newRow(name) << colour;
+    for (const auto &[name, colour] : Legibility::dropDownColours)
+        QTest::newRow(name) << QColor(colour);
 }
 
 void TestHtmlAssistance::legibleOnEveryBackground()
@@ -161,7 +135,7 @@ void TestHtmlAssistance::legibleOnEveryBackground()
     QFETCH(QColor, background);
 
     Editor editor;
-    const QColor text = luminance(background) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor text = Legibility::textColourOn(background);
     editor.setBackgroundColor(background);
     editor.setTextColor(text);
     editor.setHtmlAssistance(true);
