@@ -4,11 +4,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// PCRE's own prefix: CR LF ends a line for "^", "$" and ".", as the page's
-// line breaks are CR LF.
-const QString kLineBreakVerb = u"(*CRLF)"_s;
+// PCRE's own prefix: one attempt at a match may take a million steps of
+// backtracking (some milliseconds) and 32 MiB, and CR LF ends a line for
+// "^", "$" and ".", as the page's line breaks are CR LF.
+const QString kPatternPrefix = u"(*LIMIT_MATCH=1000000)(*LIMIT_HEAP=32768)(*CRLF)"_s;
 
-char32_t codePointBefore(const QString &text, int offset)
+char32_t codePointBefore(QStringView text, qsizetype offset)
 {
     const QChar last = text[offset - 1];
     if (last.isLowSurrogate() && offset >= 2 && text[offset - 2].isHighSurrogate())
@@ -16,7 +17,7 @@ char32_t codePointBefore(const QString &text, int offset)
     return last.unicode();
 }
 
-char32_t codePointAt(const QString &text, int offset)
+char32_t codePointAt(QStringView text, qsizetype offset)
 {
     const QChar first = text[offset];
     if (first.isHighSurrogate() && offset + 1 < text.size() && text[offset + 1].isLowSurrogate())
@@ -27,6 +28,34 @@ char32_t codePointAt(const QString &text, int offset)
 bool isWordCharacter(char32_t c)
 {
     return c == U'_' || QChar::isLetterOrNumber(c) || QChar::category(c) == QChar::Mark_NonSpacing;
+}
+
+bool isInsidePair(QStringView text, qsizetype offset)
+{
+    return offset > 0 && offset < text.size() && text[offset].isLowSurrogate() && text[offset - 1].isHighSurrogate();
+}
+
+// The expression engine is told the text is valid UTF-16, so that it does
+// not check the whole of it on every call: a lone surrogate becomes U+FFFD,
+// which keeps every offset.
+QString validUtf16(const QString &text)
+{
+    if (text.isValidUtf16())
+        return text;
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid[i];
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
+
+TextMatch matchOf(qsizetype start, qsizetype length)
+{
+    return TextMatch{static_cast<int>(start), static_cast<int>(length)};
 }
 
 } // namespace
@@ -41,7 +70,7 @@ TextSearch::TextSearch(const QString &pattern, SearchOptions options)
         | QRegularExpression::UseUnicodePropertiesOption;
     if (!m_options.matchCase)
         flags |= QRegularExpression::CaseInsensitiveOption;
-    m_expression.setPattern(kLineBreakVerb + pattern);
+    m_expression.setPattern(kPatternPrefix + pattern);
     m_expression.setPatternOptions(flags);
 }
 
@@ -56,28 +85,39 @@ QString TextSearch::errorMessage() const
 {
     if (!m_options.regularExpression || m_expression.isValid())
         return {};
-    const qsizetype at = std::max<qsizetype>(0, m_expression.patternErrorOffset() - kLineBreakVerb.size());
+    const qsizetype at = std::max<qsizetype>(0, m_expression.patternErrorOffset() - kPatternPrefix.size());
     return u"Not a valid regular expression: %1 at position %2"_s.arg(m_expression.errorString()).arg(at + 1);
 }
 
-std::optional<TextMatch> TextSearch::rawNext(const QString &text, int from) const
+TextSearch::Found TextSearch::firstRaw(QStringView text, qsizetype from, bool pageGoesOn) const
 {
-    if (m_options.regularExpression) {
-        QRegularExpressionMatchIterator it = m_expression.globalMatch(text, from);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch found = it.next();
-            if (found.capturedLength() > 0)
-                return TextMatch{static_cast<int>(found.capturedStart()), static_cast<int>(found.capturedLength())};
-        }
-        return std::nullopt;
+    if (!m_options.regularExpression) {
+        const qsizetype found = text.indexOf(m_pattern, from, m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        if (found >= 0)
+            return {Found::Match, matchOf(found, m_pattern.size()), {}};
+        if (!pageGoesOn)
+            return {};
+        // An occurrence may begin in the last characters and go on after them.
+        return {Found::NeedsMore, matchOf(std::max(from, text.size() - m_pattern.size() + 1), 0), {}};
     }
-    const qsizetype found = text.indexOf(m_pattern, from, m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    if (found < 0)
-        return std::nullopt;
-    return TextMatch{static_cast<int>(found), static_cast<int>(m_pattern.size())};
+    const auto type = pageGoesOn ? QRegularExpression::PartialPreferFirstMatch : QRegularExpression::NormalMatch;
+    QRegularExpressionMatchIterator it =
+        m_expression.globalMatch(text, from, type, QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch found = it.next();
+        if (found.hasPartialMatch())
+            return {Found::NeedsMore, matchOf(std::max(from, found.capturedStart()), 0), {}};
+        if (found.capturedLength() > 0)
+            return {Found::Match, matchOf(found.capturedStart(), found.capturedLength()), found};
+    }
+    // The engine gives up on an attempt past its limits as on no match at
+    // all, but for an iterator that is no longer valid.
+    if (!it.isValid())
+        return {Found::TooCostly, {}, {}};
+    return {};
 }
 
-bool TextSearch::isWhole(const QString &text, const TextMatch &match) const
+bool TextSearch::isWhole(QStringView text, const TextMatch &match)
 {
     const int end = match.start + match.length;
     const bool startsInWord = match.start > 0 && isWordCharacter(codePointBefore(text, match.start))
@@ -87,74 +127,67 @@ bool TextSearch::isWhole(const QString &text, const TextMatch &match) const
     return !startsInWord && !endsInWord;
 }
 
-bool TextSearch::accepts(const QString &text, const TextMatch &match) const
+TextSearch::Found TextSearch::first(QStringView text, qsizetype from, bool pageGoesOn) const
 {
-    return !m_options.wholeWord || isWhole(text, match);
+    if (!isValid() || from > text.size())
+        return {};
+    for (qsizetype at = from;;) {
+        if (isInsidePair(text, at))
+            ++at;
+        Found found = firstRaw(text, at, pageGoesOn);
+        // Where to go on from is a whole character, before the one it is in.
+        if (found.kind == Found::NeedsMore && found.match.start > at && isInsidePair(text, found.match.start))
+            --found.match.start;
+        if (found.kind != Found::Match || !m_options.wholeWord)
+            return found;
+        // Whether it ends inside a word depends on the character after it.
+        if (pageGoesOn && found.match.start + found.match.length == text.size())
+            return {Found::NeedsMore, matchOf(found.match.start, 0), {}};
+        if (isWhole(text, found.match))
+            return found;
+        at = found.match.start + 1;
+    }
+}
+
+QString TextSearch::replacementFor(const Found &found, const QString &replacement) const
+{
+    if (!m_options.regularExpression)
+        return replacement;
+    return expanded(replacement, found.groups);
 }
 
 std::optional<TextMatch> TextSearch::next(const QString &text, int from) const
 {
-    if (!isValid())
+    const Found found = first(validUtf16(text), std::max(0, from), false);
+    if (found.kind != Found::Match)
         return std::nullopt;
-    for (int at = std::max(0, from); at <= text.size();) {
-        const std::optional<TextMatch> found = rawNext(text, at);
-        if (!found || accepts(text, *found))
-            return found;
-        at = found->start + 1;
-    }
-    return std::nullopt;
+    return found.match;
 }
 
+// Every occurrence from the start, each one after the start of the one
+// before, in one pass through the text.
 std::optional<TextMatch> TextSearch::previous(const QString &text, int before) const
 {
-    if (!isValid() || before <= 0)
-        return std::nullopt;
-    if (!m_options.regularExpression) {
-        const Qt::CaseSensitivity sensitivity = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        for (qsizetype at = before - 1; at >= 0; --at) {
-            at = text.lastIndexOf(m_pattern, at, sensitivity);
-            if (at < 0)
-                break;
-            const TextMatch match{static_cast<int>(at), static_cast<int>(m_pattern.size())};
-            if (accepts(text, match))
-                return match;
-        }
-        return std::nullopt;
-    }
-    // A regular expression runs forward only: the last occurrence found
-    // before the offset is the one.
+    const QString subject = validUtf16(text);
     std::optional<TextMatch> last;
-    for (std::optional<TextMatch> found = next(text, 0); found && found->start < before;
-         found = next(text, found->start + 1))
-        last = found;
-    return last;
-}
-
-// Every occurrence, from the start, none overlapping the one before. A
-// regular expression without the whole-word condition runs through the
-// text once, handing over its groups.
-void TextSearch::forEach(const QString &text,
-                         const std::function<void(const TextMatch &, const QRegularExpressionMatch *)> &use) const
-{
-    if (!isValid())
-        return;
-    if (m_options.regularExpression && !m_options.wholeWord) {
-        QRegularExpressionMatchIterator it = m_expression.globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch found = it.next();
-            if (found.capturedLength() > 0)
-                use(TextMatch{static_cast<int>(found.capturedStart()), static_cast<int>(found.capturedLength())}, &found);
-        }
-        return;
+    for (qsizetype at = 0;;) {
+        const Found found = first(subject, at, false);
+        if (found.kind == Found::TooCostly)
+            return std::nullopt;
+        if (found.kind != Found::Match || found.match.start >= before)
+            return last;
+        last = found.match;
+        at = found.match.start + 1;
     }
-    for (std::optional<TextMatch> found = next(text, 0); found; found = next(text, found->start + found->length))
-        use(*found, nullptr);
 }
 
 int TextSearch::count(const QString &text) const
 {
+    const QString subject = validUtf16(text);
     int count = 0;
-    forEach(text, [&count](const TextMatch &, const QRegularExpressionMatch *) { ++count; });
+    for (Found found = first(subject, 0, false); found.kind == Found::Match;
+         found = first(subject, found.match.start + found.match.length, false))
+        ++count;
     return count;
 }
 
@@ -162,7 +195,7 @@ QString TextSearch::replacementFor(const QString &text, const TextMatch &match, 
 {
     if (!m_options.regularExpression)
         return replacement;
-    return expanded(replacement, m_expression.match(text, match.start, QRegularExpression::NormalMatch,
+    return expanded(replacement, m_expression.match(validUtf16(text), match.start, QRegularExpression::NormalMatch,
                                                     QRegularExpression::AnchorAtOffsetMatchOption));
 }
 
@@ -189,19 +222,18 @@ QString TextSearch::expanded(const QString &replacement, const QRegularExpressio
 
 Replacement TextSearch::replaceAll(const QString &text, const QString &replacement) const
 {
+    const QString subject = validUtf16(text);
     Replacement result;
     int copiedTo = -1;
-    forEach(text, [&](const TextMatch &found, const QRegularExpressionMatch *groups) {
+    for (Found found = first(subject, 0, false); found.kind == Found::Match;
+         found = first(subject, found.match.start + found.match.length, false)) {
         if (copiedTo < 0)
-            result.start = copiedTo = found.start;
-        result.text += QStringView(text).mid(copiedTo, found.start - copiedTo);
-        if (!m_options.regularExpression)
-            result.text += replacement;
-        else
-            result.text += groups ? expanded(replacement, *groups) : replacementFor(text, found, replacement);
-        copiedTo = found.start + found.length;
+            result.start = copiedTo = found.match.start;
+        result.text += QStringView(subject).mid(copiedTo, found.match.start - copiedTo);
+        result.text += replacementFor(found, replacement);
+        copiedTo = found.match.start + found.match.length;
         ++result.count;
-    });
+    }
     if (copiedTo >= 0)
         result.length = copiedTo - result.start;
     return result;

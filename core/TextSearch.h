@@ -2,8 +2,8 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <QStringView>
 
-#include <functional>
 #include <optional>
 
 // How the find bar compares its text with the page.
@@ -33,6 +33,10 @@ struct Replacement {
 // line breaks, NUL characters and characters outside the Basic Multilingual
 // Plane are plain characters to it. Empty occurrences (a regular expression
 // such as "x*" where there is no x) are never found.
+//
+// A regular expression that backtracks without end ("(a|aa)+$" on a long run
+// of a's) would hold up whoever runs it: one attempt at a match that takes
+// more than a bounded amount of work ends the search as too costly.
 class TextSearch {
 public:
     TextSearch(const QString &pattern, SearchOptions options);
@@ -42,24 +46,39 @@ public:
     // Why a regular expression does not compile, with the position in it.
     QString errorMessage() const;
 
+    // What looking for the first occurrence in a stretch of a page gave.
+    struct Found {
+        enum Kind { Match, None, NeedsMore, TooCostly };
+        Kind kind = None;
+        // Match: the occurrence, in offsets of the stretch. NeedsMore: no
+        // occurrence starts before match.start, and whether one starts there
+        // or later depends on the page after the stretch.
+        TextMatch match;
+        // Match, for a regular expression: its groups.
+        QRegularExpressionMatch groups;
+    };
+    // The first occurrence that starts at or after `from` in `text`, a stretch
+    // of a page in valid UTF-16 that holds what comes before `from` as far as
+    // the pattern looks back. With `pageGoesOn`, more of the page follows the
+    // stretch, and an occurrence that could reach beyond it is NeedsMore.
+    Found first(QStringView text, qsizetype from, bool pageGoesOn) const;
+    // What a found occurrence is replaced with: with a regular expression,
+    // \0 to \9 in the replacement stand for the captured groups and \\ for a
+    // backslash.
+    QString replacementFor(const Found &found, const QString &replacement) const;
+
+    // The same for a whole text. A search that proves too costly finds nothing.
     // The first occurrence that starts at or after `from`.
     std::optional<TextMatch> next(const QString &text, int from) const;
     // The last occurrence that starts before `before`.
     std::optional<TextMatch> previous(const QString &text, int before) const;
     int count(const QString &text) const;
-
-    // What an occurrence is replaced with: with a regular expression, \0 to \9
-    // in the replacement stand for the captured groups and \\ for a backslash.
     QString replacementFor(const QString &text, const TextMatch &match, const QString &replacement) const;
     Replacement replaceAll(const QString &text, const QString &replacement) const;
 
 private:
-    // The first occurrence from `from` on, whole or not.
-    std::optional<TextMatch> rawNext(const QString &text, int from) const;
-    bool isWhole(const QString &text, const TextMatch &match) const;
-    bool accepts(const QString &text, const TextMatch &match) const;
-    void forEach(const QString &text,
-                 const std::function<void(const TextMatch &, const QRegularExpressionMatch *)> &use) const;
+    Found firstRaw(QStringView text, qsizetype from, bool pageGoesOn) const;
+    static bool isWhole(QStringView text, const TextMatch &match);
     static QString expanded(const QString &replacement, const QRegularExpressionMatch &found);
 
     QString m_pattern;

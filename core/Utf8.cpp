@@ -49,4 +49,34 @@ bool isValid(QByteArrayView bytes)
     return true;
 }
 
+qsizetype utf16Length(QByteArrayView bytes)
+{
+    qsizetype length = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        length += (b & 0xC0) != 0x80;
+        length += b >= 0xF0;
+    }
+    return length;
+}
+
+qsizetype byteLength(QStringView text)
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            length += 1;
+        } else if (c < 0x800) {
+            length += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    return length;
+}
+
 } // namespace Utf8

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QStringDecoder>
 
 // UTF-8 as bytes.
@@ -31,5 +32,12 @@ inline QString toText(QByteArrayView bytes)
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 }
+
+// UTF-16 code units the bytes decode to, well-formed UTF-8 assumed: one for
+// each character, two for one outside the Basic Multilingual Plane.
+qsizetype utf16Length(QByteArrayView bytes);
+
+// UTF-8 bytes the text encodes to, a lone surrogate as the three of U+FFFD.
+qsizetype byteLength(QStringView text);
 
 } // namespace Utf8
