@@ -6,13 +6,19 @@
 
 namespace {
 
+qint64 nanoseconds(const struct timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 FileStamp fromStat(const struct stat &status)
 {
     return FileStamp{.exists = true,
                      .device = quint64(status.st_dev),
                      .inode = quint64(status.st_ino),
                      .size = qint64(status.st_size),
-                     .modifiedNs = qint64(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+                     .modifiedNs = nanoseconds(status.st_mtim),
+                     .changedNs = nanoseconds(status.st_ctim)};
 }
 
 } // namespace

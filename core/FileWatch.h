@@ -21,6 +21,9 @@ public:
     void stop();
 
     const QString &path() const { return m_path; }
+    // The file as the program last read or wrote it: what a recovery file
+    // keeps, for the page to be followed again when it is recovered.
+    const FileStamp &stamp() const { return m_stamp; }
     // The file is there and is no longer the one read or written.
     bool changedByOthers() const;
     // Announces the file's state again if it differs from the stamp, for a

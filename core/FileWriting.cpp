@@ -235,12 +235,15 @@ Replacement replaceByRename(const QByteArray &target, const struct stat *old, co
         return Replacement::CannotKeepFile;
     if (::fsync(temporary.fd()) != 0)
         return Replacement::Failed;
-    *stamp = FileStamp::ofDescriptor(temporary.fd());
-    if (!temporary.close())
+    // The rename gives the file a new change time: the stamp is taken after
+    // it, from a second descriptor that outlives the checked close.
+    const Descriptor witness(::fcntl(temporary.fd(), F_DUPFD_CLOEXEC, 0));
+    if (!witness.isOpen() || !temporary.close())
         return Replacement::Failed;
     if (::rename(temporary.name().constData(), target.constData()) != 0)
         return Replacement::Failed;
     temporary.keep();
+    *stamp = FileStamp::ofDescriptor(witness.get());
     return syncFolder(folder) ? Replacement::Done : Replacement::Failed;
 }
 

@@ -1,6 +1,9 @@
 #include <core/RecoveryStore.h>
 
+#include <core/Failure.h>
+#include <core/MemoryBudget.h>
 #include <core/TextFile.h>
+#include <core/Utf8.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +12,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -32,6 +36,43 @@ QString sessionOf(const QString &fileName)
     const QString stem = fileName.chopped(kSuffix.size());
     const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : stem.sliced(dot + 1);
+}
+
+using RecoveryFile::Problem;
+
+// An orphan as its bytes describe it, read through once: its header, and
+// its text checked for UTF-8 without being held.
+RecoveryStore::Entry inspect(const QFileInfo &file)
+{
+    RecoveryFile::Header header;
+    QString detail;
+    Utf8::Checker text;
+    bool first = true;
+    const bool read = TextFile::readPieces(file.filePath(), [&](QByteArrayView piece) {
+        if (first) {
+            // The header fits in the first piece, or the file is damaged.
+            first = false;
+            header = RecoveryFile::readHeader(piece);
+            if (header.problem != Problem::None)
+                return false;
+            if (std::optional<QString> tooLarge = MemoryBudget::refusal(file.size() - header.size,
+                                                                        MemoryBudget::availableMemory())) {
+                header.problem = Problem::TooLarge;
+                detail = std::move(*tooLarge);
+                return false;
+            }
+            piece = piece.sliced(header.size);
+        }
+        return text.add(piece);
+    });
+    if (!read)
+        header.problem = Problem::Unreadable;
+    else if (first || (header.problem == Problem::None && !text.isValid()))
+        header.problem = Problem::Damaged;
+    if (header.problem == Problem::UnknownEncoding)
+        detail = header.encodingName;
+    return {file.filePath(), header.page, file.lastModified(), file.size(), header.problem,
+            RecoveryFile::reason(header.problem, detail)};
 }
 
 } // namespace
@@ -115,15 +156,16 @@ bool RecoveryStore::isOwned(const QString &session) const
 bool RecoveryStore::write(const RecoveryFile::Content &content)
 {
     const QByteArray text = TextCodec::crLfUtf8(content.lines);
-    return write(content.page, content.encoding, {text});
+    return write(content.page, content.encoding, {text}, content.stamp);
 }
 
-bool RecoveryStore::write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text)
+bool RecoveryStore::write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text,
+                          const FileStamp &stamp)
 {
     if (!holdLock())
         return false;
     const QString path = fileFor(page);
-    const QByteArray header = RecoveryFile::header(page, encoding);
+    const QByteArray header = RecoveryFile::header(page, encoding, stamp);
     if (!TextFile::replaceAtomically(path, QList<QByteArrayView>{header} + text))
         return false;
     if (!m_current.isEmpty() && m_current != path)
@@ -149,29 +191,47 @@ QList<RecoveryStore::Entry> RecoveryStore::orphans() const
         const QString session = sessionOf(file.fileName());
         if (session.isEmpty() || isOwned(session))
             continue;
-        const std::optional<QByteArray> bytes = TextFile::readBytes(file.filePath());
-        const std::optional<RecoveryFile::Content> content = bytes ? RecoveryFile::decode(*bytes) : std::nullopt;
-        if (content)
-            entries.append({file.filePath(), content->page, file.lastModified(), file.size()});
+        const Entry entry = inspect(file);
+        // Taken over by another program while the folder was read.
+        if (entry.problem == Problem::Unreadable && !QFileInfo::exists(file.filePath()))
+            continue;
+        entries.append(entry);
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.written > b.written; });
     return entries;
 }
 
-std::optional<RecoveryFile::Content> RecoveryStore::adopt(const Entry &entry)
+RecoveryFile::Content RecoveryStore::adopt(const Entry &entry)
 {
-    const std::optional<QByteArray> bytes = TextFile::readBytes(entry.path);
+    const QString shown = QDir::toNativeSeparators(entry.path);
+    if (entry.problem != Problem::None)
+        throw Failure(QStringLiteral("Cannot recover ") + shown + QStringLiteral(": ") + entry.reason);
+    if (!holdLock())
+        throw Failure(QStringLiteral("Cannot recover ") + shown + QStringLiteral(": cannot write to ")
+                      + QDir::toNativeSeparators(m_folder));
+    // The rename is the take-over: of two programs only one can move the
+    // file, and the text is never in no file at all. A recovery file of this
+    // program's under the same name belongs to the page the window gives up.
+    const QString path = fileFor(entry.page);
+    const QByteArray from = QFile::encodeName(entry.path);
+    const QByteArray to = QFile::encodeName(path);
+    if (::rename(from.constData(), to.constData()) != 0) {
+        if (errno == ENOENT)
+            throw Failure(QStringLiteral("This page is being recovered by another Pennix window"));
+        throw Failure(QStringLiteral("Cannot open file ") + shown);
+    }
+    const std::optional<QByteArray> bytes = TextFile::readBytes(path);
     std::optional<RecoveryFile::Content> content = bytes ? RecoveryFile::decode(*bytes) : std::nullopt;
-    if (!content || !holdLock())
-        return std::nullopt;
-    // A rename, so the text is never in no file at all.
-    const QString path = fileFor(content->page);
-    if (::rename(QFile::encodeName(entry.path).constData(), QFile::encodeName(path).constData()) != 0)
-        return std::nullopt;
+    if (!content || content->page != entry.page) {
+        // Changed since it was listed: it goes back, for the next start to report.
+        ::rename(to.constData(), from.constData());
+        throw Failure(QStringLiteral("Cannot recover ") + shown + QStringLiteral(": ")
+                      + RecoveryFile::reason(Problem::Damaged));
+    }
     if (!m_current.isEmpty() && m_current != path)
         QFile::remove(m_current);
     m_current = path;
-    return content;
+    return std::move(*content);
 }
 
 void RecoveryStore::discard(const Entry &entry)

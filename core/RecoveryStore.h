@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
 // The recovery files of the user's state folder. Each running program keeps
 // its modified page in one file named after the page and the process
 // ("index.html.4711-1a2b3c4d.recovery") and holds a lock on a file of its
@@ -18,9 +16,11 @@ public:
     // A recovery file left by a program that no longer runs.
     struct Entry {
         QString path;
-        QString page;
+        QString page;  // as the file names it; for a damaged file, nothing
         QDateTime written;
         qint64 size = 0;
+        RecoveryFile::Problem problem = RecoveryFile::Problem::None;
+        QString reason;  // what stands in the way of recovering it, for the user
     };
 
     explicit RecoveryStore(QString folder = defaultFolder());
@@ -42,16 +42,20 @@ public:
     bool write(const RecoveryFile::Content &content);
     // The same for a page's text as the editor holds it (UTF-8, CR LF
     // breaks), in pieces, written as they stand.
-    bool write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text);
+    bool write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text,
+               const FileStamp &stamp = FileStamp{});
     // Removes this program's recovery file.
     void remove();
 
-    // Recovery files that no running program owns, newest first; files that
-    // are not recovery files are passed over.
+    // Recovery files that no running program owns, newest first: those that
+    // can be recovered, and those that cannot with their problem.
     QList<Entry> orphans() const;
     // An orphan's content, its file now this program's own recovery file.
-    // Nothing when it cannot be read or taken over.
-    std::optional<RecoveryFile::Content> adopt(const Entry &entry);
+    // The file is taken over before it is read, so that of two programs
+    // recovering it at once only one gets it. Throws Failure, the file left
+    // as it was, when it cannot be taken over or read ("This page is being
+    // recovered by another Pennix window" when another program took it).
+    RecoveryFile::Content adopt(const Entry &entry);
     void discard(const Entry &entry);
 
 private:

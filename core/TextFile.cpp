@@ -176,6 +176,23 @@ std::optional<QByteArray> readBytes(const QString &path)
     return std::move(file.bytes);
 }
 
+bool readPieces(const QString &path, const std::function<bool(QByteArrayView piece)> &take)
+{
+    qint64 size = 0;
+    const std::unique_ptr<Descriptor> descriptor = openRegular(path, size);
+    if (!descriptor)
+        return false;
+    QByteArray piece(PieceReader::kPieceSize, Qt::Uninitialized);
+    for (qint64 offset = 0;;) {
+        const qint64 got = readAt(descriptor->fd(), piece.data(), piece.size(), offset);
+        if (got < 0)
+            return false;
+        if (got == 0 || !take(QByteArrayView(piece).first(got)))
+            return true;
+        offset += got;
+    }
+}
+
 TextCodec::Document read(const QString &path)
 {
     return TextCodec::decode(readOrThrow(path));

@@ -7,10 +7,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,6 +29,10 @@ bool replaceAtomically(const QString &path, const QList<QByteArrayView> &pieces)
 // a FIFO, a device, a socket: refused at once, never waited on), a file that
 // cannot be read, or one too large for the memory there is.
 std::optional<QByteArray> readBytes(const QString &path);
+// The same file's bytes a piece at a time, from its start, each handed to
+// `take` until it returns false or the file ends: a file of any size read
+// through without holding it. False when the file cannot be read.
+bool readPieces(const QString &path, const std::function<bool(QByteArrayView piece)> &take);
 
 // Reads a file. Throws Failure("Cannot open file <path>"), followed by its
 // size and the limit it passes for a file too large to edit.

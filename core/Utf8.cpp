@@ -5,11 +5,22 @@
 
 namespace Utf8 {
 
+namespace {
+
+// The length of the sequence a byte starts, 0 for one that starts none.
+int lengthAfterLead(char byte)
+{
+    const auto lead = static_cast<unsigned char>(byte);
+    return lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+}
+
+} // namespace
+
 int sequenceLength(QByteArrayView bytes, qsizetype at)
 {
     const auto lead = static_cast<unsigned char>(bytes[at]);
-    const int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const int length = lengthAfterLead(bytes[at]);
     if (length <= 1)
         return length;
     if (at + length > bytes.size())
@@ -77,6 +88,37 @@ qsizetype byteLength(QStringView text)
         }
     }
     return length;
+}
+
+bool Checker::add(QByteArrayView piece)
+{
+    if (!m_valid)
+        return false;
+    if (!m_pending.isEmpty()) {
+        const qsizetype length = lengthAfterLead(m_pending.front());
+        const qsizetype taken = qMin(length - m_pending.size(), piece.size());
+        m_pending += piece.first(taken);
+        piece = piece.sliced(taken);
+        if (m_pending.size() < length)
+            return true;
+        m_valid = sequenceLength(m_pending, 0) == length;
+        m_pending.clear();
+        if (!m_valid)
+            return false;
+    }
+    // A character the piece starts and does not end waits for the next one.
+    qsizetype whole = piece.size();
+    for (qsizetype back = 1; back <= 3 && back <= piece.size(); ++back) {
+        const char byte = piece[piece.size() - back];
+        if (!isContinuationByte(byte)) {
+            if (lengthAfterLead(byte) > back)
+                whole = piece.size() - back;
+            break;
+        }
+    }
+    m_valid = Utf8::isValid(piece.first(whole));
+    m_pending = piece.sliced(whole).toByteArray();
+    return m_valid;
 }
 
 } // namespace Utf8

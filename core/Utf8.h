@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -22,6 +23,20 @@ int sequenceLength(QByteArrayView bytes, qsizetype at);
 // True when every byte belongs to a well-formed sequence: exactly the bytes
 // QStringDecoder decodes without an error.
 bool isValid(QByteArrayView bytes);
+
+// Whether bytes given piece after piece are valid UTF-8 together, a
+// character cut between two pieces included, without holding them.
+class Checker {
+public:
+    // False once the bytes so far cannot be valid UTF-8.
+    bool add(QByteArrayView piece);
+    // All of it given: true when it is valid UTF-8, its last character whole.
+    bool isValid() const { return m_valid && m_pending.isEmpty(); }
+
+private:
+    QByteArray m_pending;  // the start of a character the next piece ends
+    bool m_valid = true;
+};
 
 // UTF-8 bytes as text, a U+FEFF at the start kept as the character it is:
 // QString::fromUtf8 drops it as a byte-order mark, which loses it from a

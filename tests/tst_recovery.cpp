@@ -3,6 +3,7 @@
 // file and waits, so ownership is tested across real processes.
 #include "TestEnvironment.h"
 
+#include <core/Failure.h>
 #include <core/RecoveryFile.h>
 #include <core/RecoveryStore.h>
 
@@ -13,10 +14,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#include <unistd.h>
 
 using RecoveryFile::Content;
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +29,8 @@ using TextCodec::Encoding;
 namespace {
 
 constexpr char kHelperOption[] = "--hold-recovery-file";
+constexpr char kAdoptOption[] = "--adopt-recovery-file";
+constexpr char kTakenMessage[] = "This page is being recovered by another Pennix window";
 
 // The helper: writes a recovery file for the page into the folder, says so,
 // and runs until its input closes or it is killed.
@@ -39,6 +45,51 @@ int holdRecoveryFile(int argc, char *argv[])
     std::getline(std::cin, line);
     return 0;
 }
+
+// The helper of the race: lists the orphans of the folder, says so, and on
+// "go" recovers the first one; then says what it got and waits for its input
+// to close, holding the page as a running program does.
+int adoptRecoveryFile(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    RecoveryStore store(QString::fromLocal8Bit(argv[2]));
+    const QList<RecoveryStore::Entry> orphans = store.orphans();
+    std::cout << "listed " << orphans.size() << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    try {
+        const Content content = store.adopt(orphans.value(0));
+        std::cout << "got " << content.lines.join(u'|').toStdString() << std::endl;
+    } catch (const Failure &failure) {
+        std::cout << "told " << failure.message().toStdString() << std::endl;
+    }
+    std::getline(std::cin, line);
+    return 0;
+}
+
+// A recovery file left in the folder under this name by a program long gone.
+QString leaveOrphan(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QString adoptionFailure(RecoveryStore &store, const RecoveryStore::Entry &entry)
+{
+    try {
+        store.adopt(entry);
+    } catch (const Failure &failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+const FileStamp kSomeStamp{.exists = true, .device = 2049, .inode = 1234567, .size = 512,
+                           .modifiedNs = 1700000000123456789, .changedNs = 1700000000987654321};
 
 QStringList recoveryFiles(const QString &folder)
 {
@@ -67,6 +118,9 @@ private Q_SLOTS:
     void roundTrip();
     void notARecoveryFile_data();
     void notARecoveryFile();
+    void fileWithoutStampNamesNoFile();
+    void headerProblems_data();
+    void headerProblems();
     void folderFollowsStateHome();
     void fileNamedAfterPageAndProcess();
     void textWrittenAsItStands_data();
@@ -79,6 +133,11 @@ private Q_SLOTS:
     void adoptTakesOrphanOver();
     void discardRemovesOrphan();
     void orphansNewestFirst();
+    void stampKeptThroughOrphan();
+    void unrecoverableFilesReported_data();
+    void unrecoverableFilesReported();
+    void secondAdopterIsTold();
+    void twoProgramsRecoverAtOnce();
 };
 
 void TestRecovery::startHelper(QProcess &helper, const QString &folder, const QString &page)
@@ -102,6 +161,9 @@ void TestRecovery::roundTrip_data()
     QTest::newRow("odd name") << Content{QStringLiteral("/x/a\nb%41 \u00E9.htm"), Encoding::Utf8WithMark, {QStringLiteral("t")}};
     QTest::newRow("header-like text") << Content{QStringLiteral("/a"), Encoding::Iso8859_15,
                                                  {QStringLiteral("Pennix recovery file"), QStringLiteral("Page: /b")}};
+    QTest::newRow("file's stamp kept") << Content{QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("x")}, kSomeStamp};
+    // A page that starts with U+FEFF keeps it as a character.
+    QTest::newRow("U+FEFF at the start") << Content{QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("\uFEFFx")}};
 }
 
 void TestRecovery::roundTrip()
@@ -113,6 +175,7 @@ void TestRecovery::roundTrip()
     QCOMPARE(decoded->page, content.page);
     QCOMPARE(decoded->encoding, content.encoding);
     QCOMPARE(decoded->lines, content.lines);
+    QCOMPARE(decoded->stamp, content.stamp);
 }
 
 void TestRecovery::notARecoveryFile_data()
@@ -124,12 +187,54 @@ void TestRecovery::notARecoveryFile_data()
     QTest::newRow("no encoding") << QByteArray("Pennix recovery file\nPage: /a\n\ntext");
     QTest::newRow("unknown encoding") << QByteArray("Pennix recovery file\nPage: /a\nEncoding: KOI8-R\n\ntext");
     QTest::newRow("no blank line") << QByteArray("Pennix recovery file\nPage: /a\nEncoding: UTF-8\ntext");
+    QTest::newRow("stamp cut short") << QByteArray("Pennix recovery file\nPage: /a\nEncoding: UTF-8\nStamp: 1 2 3\n\ntext");
+    QTest::newRow("text not UTF-8") << QByteArray("Pennix recovery file\nPage: /a\nEncoding: UTF-8\nStamp: none\n\ncaf\xE9");
 }
 
 void TestRecovery::notARecoveryFile()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!RecoveryFile::decode(bytes));
+}
+
+// A file written before the stamp was kept is recovered as a page whose file
+// may have changed since: any file under its name counts as another program's.
+void TestRecovery::fileWithoutStampNamesNoFile()
+{
+    const std::optional<Content> content
+        = RecoveryFile::decode("Pennix recovery file\nPage: /a.htm\nEncoding: UTF-8\n\n<P>text\r\n");
+    QVERIFY(content);
+    QCOMPARE(content->lines, QStringList{QStringLiteral("<P>text")});
+    QVERIFY(!content->stamp.exists);
+}
+
+void TestRecovery::headerProblems_data()
+{
+    using RecoveryFile::Problem;
+    QTest::addColumn<QByteArray>("page");  // percent-encoded as the file holds it
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<Problem>("problem");
+    QTest::newRow("full path") << QByteArray("/site/a.htm") << QByteArray("UTF-8") << Problem::None;
+    QTest::newRow("untitled") << QByteArray("Untitled") << QByteArray("Windows-1252") << Problem::None;
+    QTest::newRow("no name") << QByteArray() << QByteArray("UTF-16 BE") << Problem::None;
+    QTest::newRow("unknown encoding") << QByteArray("/a.htm") << QByteArray("KOI8-R") << Problem::UnknownEncoding;
+    // Resolved against the working folder, it would name whatever file happens to be there.
+    QTest::newRow("relative, up and out") << QByteArray("../../x.html") << QByteArray("UTF-8") << Problem::RelativePage;
+    QTest::newRow("relative, bare name") << QByteArray("x.html") << QByteArray("UTF-8") << Problem::RelativePage;
+    QTest::newRow("name not UTF-8") << QByteArray("/caf%E9.htm") << QByteArray("UTF-8") << Problem::UnreadablePage;
+}
+
+void TestRecovery::headerProblems()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, encoding);
+    QFETCH(RecoveryFile::Problem, problem);
+    const QByteArray bytes = "Pennix recovery file\nPage: " + page + "\nEncoding: " + encoding + "\nStamp: none\n\nx\r\n";
+    const RecoveryFile::Header header = RecoveryFile::readHeader(bytes);
+    QCOMPARE(header.problem, problem);
+    QCOMPARE(RecoveryFile::decode(bytes).has_value(), problem == RecoveryFile::Problem::None);
+    if (problem == RecoveryFile::Problem::None)
+        QCOMPARE(QByteArrayView(bytes).sliced(header.size), QByteArrayView("x\r\n"));
 }
 
 void TestRecovery::folderFollowsStateHome()
@@ -187,7 +292,7 @@ void TestRecovery::textWrittenAsItStands()
     QFile written(store.currentFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();
-    QCOMPARE(bytes, RecoveryFile::header(page, Encoding::Utf8WithMark) + pieces.join());
+    QCOMPARE(bytes, RecoveryFile::header(page, Encoding::Utf8WithMark, FileStamp{}) + pieces.join());
     QCOMPARE(RecoveryFile::decode(bytes), std::optional<Content>(Content{page, Encoding::Utf8WithMark, lines}));
 }
 
@@ -275,7 +380,6 @@ void TestRecovery::adoptTakesOrphanOver()
     RecoveryStore store;
     const RecoveryStore::Entry orphan = store.orphans().value(0);
     const std::optional<Content> content = store.adopt(orphan);
-    QVERIFY(content);
     QCOMPARE(content->page, QStringLiteral("/site/killed.htm"));
     QCOMPARE(content->lines, QStringList{QStringLiteral("typed by the helper")});
     QVERIFY(!QFileInfo::exists(orphan.path));
@@ -323,13 +427,156 @@ void TestRecovery::orphansNewestFirst()
     junk.write("not a recovery file");
     junk.close();
     RecoveryStore store;
-    QCOMPARE(pages(store.orphans()), (QStringList{QStringLiteral("/new.htm"), QStringLiteral("/old.htm")}));
+    QList<RecoveryStore::Entry> orphans = store.orphans();
+    // The file that is no recovery file is reported, not passed over.
+    const auto damaged = std::find_if(orphans.cbegin(), orphans.cend(), [](const RecoveryStore::Entry &entry) {
+        return entry.problem != RecoveryFile::Problem::None;
+    });
+    QVERIFY(damaged != orphans.cend());
+    QCOMPARE(damaged->problem, RecoveryFile::Problem::Damaged);
+    QCOMPARE(QFileInfo(damaged->path).fileName(), QStringLiteral("junk.3-c.recovery"));
+    orphans.erase(damaged);
+    QCOMPARE(pages(orphans), (QStringList{QStringLiteral("/new.htm"), QStringLiteral("/old.htm")}));
+}
+
+// The page's file as it was when the page was last opened or saved comes
+// back with the page, for Save to tell whether another program changed it.
+void TestRecovery::stampKeptThroughOrphan()
+{
+    TestEnvironment env;
+    const QString folder = RecoveryStore::defaultFolder();
+    {
+        RecoveryStore killed;
+        const QByteArray text = "<P>typed\r\n";
+        QVERIFY(killed.write(QStringLiteral("/site/a.htm"), Encoding::Windows1252, {text}, kSomeStamp));
+        // Its program is gone without ending normally: the file stays.
+        const QString kept = killed.currentFile() + QStringLiteral(".kept");
+        QVERIFY(QFile::copy(killed.currentFile(), kept));
+        killed.remove();
+        QVERIFY(QFile::rename(kept, folder + QStringLiteral("/a.htm.1-gone.recovery")));
+    }
+    RecoveryStore store;
+    const Content content = store.adopt(store.orphans().value(0));
+    QCOMPARE(content.stamp, kSomeStamp);
+    QCOMPARE(content.encoding, Encoding::Windows1252);
+    QCOMPARE(content.lines, QStringList{QStringLiteral("<P>typed")});
+}
+
+void TestRecovery::unrecoverableFilesReported_data()
+{
+    using RecoveryFile::Problem;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("sparseSize");  // the file made this large without writing it, or 0
+    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = "Pennix recovery file\nPage: /site/a.htm\nEncoding: UTF-8\nStamp: none\n\n";
+    QTest::newRow("unknown encoding") << QByteArray("Pennix recovery file\nPage: /a.htm\nEncoding: KOI8-R\n\nx") << qint64(0)
+                                      << Problem::UnknownEncoding
+                                      << QStringLiteral("its encoding, KOI8-R, is not one Pennix knows");
+    QTest::newRow("relative page") << QByteArray("Pennix recovery file\nPage: ../../x.html\nEncoding: UTF-8\n\nx")
+                                   << qint64(0) << Problem::RelativePage
+                                   << QStringLiteral("its page name is not a full path");
+    QTest::newRow("page name not UTF-8") << QByteArray("Pennix recovery file\nPage: /caf%E9.htm\nEncoding: UTF-8\n\nx")
+                                         << qint64(0) << Problem::UnreadablePage
+                                         << QStringLiteral("its page name is not valid UTF-8");
+    QTest::newRow("damaged header") << QByteArray("Pennix recovery file\nPage: /a.htm\n") << qint64(0)
+                                    << Problem::Damaged << QStringLiteral("it is damaged");
+    QTest::newRow("empty") << QByteArray() << qint64(0) << Problem::Damaged << QStringLiteral("it is damaged");
+    // Read through in pieces: a stray byte far past the first one counts too.
+    QTest::newRow("stray byte past the first piece") << good + QByteArray(3 << 20, 'a') + "\xFF" << qint64(0)
+                                                     << Problem::Damaged << QStringLiteral("it is damaged");
+    QTest::newRow("character cut at the end") << good + "caf\xC3" << qint64(0) << Problem::Damaged
+                                              << QStringLiteral("it is damaged");
+    QTest::newRow("3 GB") << good << (qint64(3) << 30) << Problem::TooLarge
+                          << QStringLiteral("it is too large: 3.0 GB is more than Pennix can edit, at most 1.0 GB");
+}
+
+// Every recovery file is offered or reported: one that cannot be recovered
+// as it is used to stay in the folder for good, never shown.
+void TestRecovery::unrecoverableFilesReported()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, sparseSize);
+    QFETCH(RecoveryFile::Problem, problem);
+    QFETCH(QString, reason);
+    TestEnvironment env;
+    const QString path = leaveOrphan(RecoveryStore::defaultFolder(), QStringLiteral("a.htm.1-gone.recovery"), bytes);
+    if (sparseSize > 0)
+        QCOMPARE(::truncate(QFile::encodeName(path).constData(), sparseSize), 0);
+
+    RecoveryStore store;
+    const QList<RecoveryStore::Entry> orphans = store.orphans();
+
+    QCOMPARE(orphans.size(), 1);
+    const RecoveryStore::Entry &entry = orphans.constFirst();
+    QCOMPARE(entry.path, path);
+    QCOMPARE(entry.problem, problem);
+    QCOMPARE(entry.reason, reason);
+    QCOMPARE(adoptionFailure(store, entry), QStringLiteral("Cannot recover ") + path + QStringLiteral(": ") + reason);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(store.currentFile().isEmpty());
+    store.discard(entry);
+    QVERIFY(store.orphans().isEmpty());
+    QCOMPARE(recoveryFiles(store.folder()), QStringList());
+}
+
+// The second of two programs that recover one page is told so, and the
+// first keeps it.
+void TestRecovery::secondAdopterIsTold()
+{
+    TestEnvironment env;
+    leaveOrphan(RecoveryStore::defaultFolder(), QStringLiteral("a.htm.1-gone.recovery"),
+                RecoveryFile::encode({QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("typed")}}));
+    RecoveryStore first;
+    RecoveryStore second;
+    const RecoveryStore::Entry entry = first.orphans().value(0);
+    QCOMPARE(second.orphans().value(0).path, entry.path);
+
+    QCOMPARE(first.adopt(entry).lines, QStringList{QStringLiteral("typed")});
+
+    QCOMPARE(adoptionFailure(second, entry), QString::fromLatin1(kTakenMessage));
+    QVERIFY(second.currentFile().isEmpty());
+    QVERIFY(QFileInfo::exists(first.currentFile()));
+    QVERIFY(second.orphans().isEmpty());
+}
+
+// Two programs, both shown the page, press Recover at the same moment: one
+// gets it, the other is told, and the text is in exactly one file.
+void TestRecovery::twoProgramsRecoverAtOnce()
+{
+    TestEnvironment env;
+    const QString folder = RecoveryStore::defaultFolder();
+    leaveOrphan(folder, QStringLiteral("a.htm.1-gone.recovery"),
+                RecoveryFile::encode({QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("typed")}}));
+    QProcess helpers[2];
+    for (QProcess &helper : helpers) {
+        helper.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kAdoptOption), folder});
+        QVERIFY(helper.waitForStarted());
+        QVERIFY(helper.waitForReadyRead(10000));
+        QCOMPARE(helper.readLine().trimmed(), QByteArray("listed 1"));
+    }
+    for (QProcess &helper : helpers)
+        helper.write("go\n");
+    QStringList answers;
+    for (QProcess &helper : helpers) {
+        QVERIFY(helper.canReadLine() || helper.waitForReadyRead(10000));
+        answers << QString::fromUtf8(helper.readLine().trimmed());
+    }
+    answers.sort();
+    QCOMPARE(answers, (QStringList{QStringLiteral("got typed"), QStringLiteral("told ") + QString::fromLatin1(kTakenMessage)}));
+    QCOMPARE(recoveryFiles(folder).size(), 1);
+    for (QProcess &helper : helpers) {
+        helper.closeWriteChannel();
+        QVERIFY(helper.waitForFinished(10000));
+    }
 }
 
 int main(int argc, char *argv[])
 {
     if (argc == 4 && std::strcmp(argv[1], kHelperOption) == 0)
         return holdRecoveryFile(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kAdoptOption) == 0)
+        return adoptRecoveryFile(argc, argv);
     QCoreApplication app(argc, argv);
     TestRecovery test;
     return QTest::qExec(&test, argc, argv);

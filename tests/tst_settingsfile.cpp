@@ -5,15 +5,18 @@
 #include "TestEnvironment.h"
 
 #include <core/Failure.h>
+#include <settings/FirstRunMarker.h>
 #include <settings/IniFile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +36,37 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
+
+// Counts the times a file of a folder is opened, by anyone.
+class OpenCounter {
+public:
+    OpenCounter(const QString &folder, QByteArray name)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name))
+    {
+        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+    }
+    ~OpenCounter() { ::close(m_fd); }
+
+    // The opens since the last call.
+    int opens()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (const char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0 && m_name == event->name)
+                    ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+    QByteArray m_name;
+};
 
 } // namespace
 
@@ -61,6 +95,8 @@ private Q_SLOTS:
     void writeOnFullDiskKeepsFile();
     void objectsOnOneFileAgree();
     void unchangedValueIsNotWrittenAgain();
+    void firstRunMarkerReadsFileOnlyWhenChanged();
+    void firstRunMarkerFailureRepeats();
 };
 
 void TestSettingsFile::parseInteger_data()
@@ -497,6 +533,56 @@ void TestSettingsFile::unchangedValueIsNotWrittenAgain()
 
     file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("Yes"));
     QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=Yes\r\n"));
+}
+
+// The change handler stores the marker with every key: once it is there,
+// a key must not read the file again (a 100 MB file cost 206 ms a key), until
+// another writer changes the file, whose lines are then kept.
+void TestSettingsFile::firstRunMarkerReadsFileOnlyWhenChanged()
+{
+    TestEnvironment env;
+    env.writeSettings("; mine\r\n[Desktop]\r\nToolbar=0\r\n");
+    const IniFile file(env.settingsFile());
+    FirstRunMarker marker;
+    OpenCounter counter(env.configFolder(), "pennix.ini");
+
+    marker.store(file);
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("; mine\r\n[Desktop]\r\nToolbar=0\r\nNew=No\r\n"));
+    QVERIFY(counter.opens() > 0);
+    for (int key = 0; key < 100; ++key)
+        marker.store(file);
+    QCOMPARE(counter.opens(), 0);
+
+    // Another writer: its file is read again, and the marker put back.
+    QThread::msleep(30);  // a change time of its own
+    writeBytes(env.settingsFile(), "[Desktop]\r\nToolbar=1\r\n");
+    marker.store(file);
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nToolbar=1\r\nNew=No\r\n"));
+    // One that kept the marker: read, not written.
+    QThread::msleep(30);
+    writeBytes(env.settingsFile(), "[Desktop]\r\nNew=No\r\nWordWrap=1\r\n");
+    counter.opens();
+    marker.store(file);
+    QCOMPARE(counter.opens(), 1);
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=No\r\nWordWrap=1\r\n"));
+
+    QVERIFY(QFile::remove(env.settingsFile()));
+    marker.store(file);
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=No\r\n"));
+}
+
+// A write the system refuses is reported with every change, as before.
+void TestSettingsFile::firstRunMarkerFailureRepeats()
+{
+    TestEnvironment env;
+    QVERIFY(QDir().mkpath(env.settingsFile()));  // a folder where the file belongs
+    const IniFile file(env.settingsFile());
+    FirstRunMarker marker;
+    for (int key = 0; key < 2; ++key)
+        QCOMPARE(failureMessage([&] { marker.store(file); }), QStringLiteral("Unable to write to pennix.ini"));
+    QVERIFY(QDir().rmdir(env.settingsFile()));
+    marker.store(file);
+    QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=No\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

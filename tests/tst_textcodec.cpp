@@ -35,6 +35,8 @@ private Q_SLOTS:
     void utf8Validity_data();
     void utf8Validity();
     void utf8ValidityAgreesWithDecoder();
+    void utf8ValidityInPieces_data();
+    void utf8ValidityInPieces();
     void decodedAsTheLinesGiveIt_data();
     void decodedAsTheLinesGiveIt();
     void encodeUtf8_data();
@@ -480,6 +482,29 @@ void TestTextCodec::utf8ValidityAgreesWithDecoder()
         if (Utf8::isValid(bytes) != decodesWithoutError(bytes))
             QFAIL(qPrintable(QStringLiteral("disagree on ") + QString::fromLatin1(bytes.toHex(' '))));
     }
+}
+
+void TestTextCodec::utf8ValidityInPieces_data()
+{
+    utf8Validity_data();
+}
+
+// The same bytes given in two pieces cut at every place, and a byte at a
+// time: a character cut between pieces is whole, a cut one at the end is not.
+void TestTextCodec::utf8ValidityInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        Utf8::Checker checker;
+        checker.add(QByteArrayView(bytes).first(cut));
+        checker.add(QByteArrayView(bytes).sliced(cut));
+        QVERIFY2(checker.isValid() == valid, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+    }
+    Utf8::Checker bytewise;
+    for (const char byte : bytes)
+        bytewise.add(QByteArrayView(&byte, 1));
+    QCOMPARE(bytewise.isValid(), valid);
 }
 
 // A UTF-8 file goes to the page without lines between: the page must be

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <ftw.h>
+#include <cstdio>
+
 TestEnvironment::TestEnvironment()
     : m_previousDir(QDir::currentPath()), m_previousState(qgetenv("XDG_STATE_HOME"))
 {
@@ -19,6 +22,11 @@ TestEnvironment::TestEnvironment()
 TestEnvironment::~TestEnvironment()
 {
     QDir::setCurrent(m_previousDir);
+    // By the system's own walk: Qt's leaves out names that are not UTF-8,
+    // which some tests make, and could not remove their folders.
+    ::nftw(QFile::encodeName(m_root.path()).constData(),
+           [](const char *path, const struct stat *, int, struct FTW *) { return std::remove(path); }, 16,
+           FTW_DEPTH | FTW_PHYS);
     SettingsLocation::setFolderForTesting(QString());
     if (m_previousState.isEmpty())
         qunsetenv("XDG_STATE_HOME");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <core/FileStamp.h>
+
+#include <QString>
+
+#include <optional>
+
+class IniFile;
+
+// The marker that the first-run text has been shown, "New" set to "No" in
+// the "Desktop" section, which the change handler stores with every change
+// of the page. It is written once, and again only when the file has changed
+// since (another program, the preferences dialog or a View toggle wrote it,
+// or it went): a key costs one look at the file's stamp, not a read of the
+// whole file, however large that has grown.
+class FirstRunMarker {
+public:
+    // Throws as IniFile::writeString does; a failed write is tried again
+    // with the next change.
+    void store(const IniFile &file);
+
+private:
+    QString m_fileName;
+    std::optional<FileStamp> m_stored;  // the file as it was with the marker in it
+};
