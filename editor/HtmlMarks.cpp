@@ -3,6 +3,7 @@
 #include "HtmlColouring.h"
 #include "ScintillaView.h"
 
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <utility>
@@ -274,7 +275,10 @@ void HtmlMarks::showReason(long position, int x, int y)
     const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, balanceIndicator, position);
     if (value <= 0 || value > m_problems.size())
         return;
-    QToolTip::showText(m_view.viewport()->mapToGlobal(QPoint(x, y)), m_problems.reason(m_problems[value - 1]),
+    // A tool tip that looks like rich text is shown as rich text, and the
+    // reason quotes the page's tags: given as rich text, it shows them.
+    QToolTip::showText(m_view.viewport()->mapToGlobal(QPoint(x, y)),
+                       Qt::convertFromPlainText(m_problems.reason(m_problems[value - 1]), Qt::WhiteSpaceNormal),
                        m_view.viewport());
 }
 

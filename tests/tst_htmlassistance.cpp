@@ -11,8 +11,10 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 
 #include <functional>
@@ -63,6 +65,23 @@ QString waitForMarks(Editor &editor)
     return updated.wait(10000) ? QString() : u"the marks were never worked out"_s;
 }
 
+// The text the tool tip shows, as the user reads it: rich text is shown
+// rendered, its tags gone.
+QString shownToolTip()
+{
+    if (!QToolTip::isVisible())
+        return QString();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const auto *label = qobject_cast<QLabel *>(widget);
+        if (!label || label->objectName() != u"qtooltip_label"_s || !label->isVisible())
+            continue;
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    }
+    return QString();
+}
+
 // Sends the keys of a text one by one, as typed, each with its character
 // (QTest's own key clicks take Latin-1 only).
 void type(Editor &editor, const QString &text)
@@ -107,6 +126,7 @@ private Q_SLOTS:
     void styleSheetMarks_data();
     void styleSheetMarks();
     void matchFollowsTheCaret();
+    void reasonAsToolTip_data();
     void reasonAsToolTip();
     void reasonKeptWhileWorkedOutAgain();
     void changeWhileThePageIsRead_data();
@@ -364,15 +384,33 @@ void TestHtmlAssistance::matchFollowsTheCaret()
     QCOMPARE(shown(editor, editor.balanceMarks()), u"<u>@3 <u> is not closed before </b>"_s);
 }
 
+void TestHtmlAssistance::reasonAsToolTip_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("reason");
+
+    // Shown as rich text, the last two read "is not closed before " and
+    // "is not closed before the end of the page".
+    QTest::newRow("stray closer") << u"text</span>"_s << 6 << u"</span> has no open <span> to close"_s;
+    QTest::newRow("unclosed element") << u"<BODY><div>x</BODY>"_s << 7 << u"<div> is not closed before </BODY>"_s;
+    QTest::newRow("unclosed at the end") << u"a &amp; <b>"_s << 9 << u"<b> is not closed before the end of the page"_s;
+}
+
 void TestHtmlAssistance::reasonAsToolTip()
 {
+    QFETCH(QString, page);
+    QFETCH(int, at);
+    QFETCH(QString, reason);
+
     Editor editor;
-    QVERIFY(showWithMarks(editor, u"text</span>"_s).isEmpty());
-    StylingProbe::restMouseAt(editor, 6);
-    QCOMPARE(QToolTip::text(), u"</span> has no open <span> to close"_s);
+    QVERIFY(showWithMarks(editor, page).isEmpty());
+    QCOMPARE(shown(editor, editor.balanceMarks()).section(u' ', 1), reason);
+    StylingProbe::restMouseAt(editor, at);
+    QCOMPARE(shownToolTip(), reason);
     StylingProbe::moveMouseOn(editor);
     QTRY_COMPARE(QToolTip::isVisible(), false);
-    StylingProbe::restMouseAt(editor, 1);
+    StylingProbe::restMouseAt(editor, 0);
     QCOMPARE(QToolTip::isVisible(), false);
 }
 
@@ -385,7 +423,7 @@ void TestHtmlAssistance::reasonKeptWhileWorkedOutAgain()
     editor.setSelStart(0);
     editor.replaceSelection(u"\u4E2D"_s);
     StylingProbe::restMouseAt(editor, 7);
-    QCOMPARE(QToolTip::text(), u"</span> has no open <span> to close"_s);
+    QCOMPARE(shownToolTip(), u"</span> has no open <span> to close"_s);
 }
 
 void TestHtmlAssistance::changeWhileThePageIsRead_data()
