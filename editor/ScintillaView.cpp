@@ -266,13 +266,26 @@ bool ScintillaView::event(QEvent *e)
     return batched([&] { return QsciScintilla::event(e); });
 }
 
+// Only plain and shifted keys type text (AltGr among them, which X reports
+// as no modifier, or as the group switch where Mode_switch is its key): a
+// chord with Ctrl or Alt that no command takes types nothing, where the
+// engine would type the character the key gives (Alt+K a "k", Ctrl+Shift and
+// the pad's "+" a "+").
 void ScintillaView::keyPressEvent(QKeyEvent *e)
 {
     if (typeOver.take(*e)) {
         e->accept();
         return;
     }
-    QsciScintilla::keyPressEvent(e);
+    if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || e->text().isEmpty()) {
+        QsciScintilla::keyPressEvent(e);
+        return;
+    }
+    QKeyEvent command(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                      e->nativeModifiers(), QString(), e->isAutoRepeat(), static_cast<quint16>(e->count()));
+    command.setAccepted(false);
+    QsciScintilla::keyPressEvent(&command);
+    e->setAccepted(command.isAccepted());
 }
 
 void ScintillaView::contextMenuEvent(QContextMenuEvent *e)

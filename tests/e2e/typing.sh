@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Keys typed into the page on the real keyboard of a real X server, where a
+# key carries the character it gives: Alt with every letter and digit that
+# no menu takes, and Ctrl+Shift with every key of the number pad, type
+# nothing; AltGr still types the characters of French and German keyboards.
+set -euo pipefail
+
+binary=$(realpath "$1")
+
+source "$(dirname "$0")/lib.sh"
+
+mkdir -p "$XDG_CONFIG_HOME/pennix"
+printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+start_pennix
+main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
+sleep 0.5
+xdotool windowactivate --sync "$main"
+# The editor takes the focus by a click only.
+xdotool mousemove --window "$main" 700 700 click 1
+sleep 0.3
+
+# The page's text, and the caret back where it was (editor_text selects all).
+text_then_caret_to() {  # offset from the start
+    local shown
+    shown=$(editor_text)
+    xdotool key --clearmodifiers ctrl+Home
+    for _ in $(seq "$1"); do xdotool key Right; done
+    printf '%s' "$shown"
+}
+
+xdotool type --delay 20 'ab'
+xdotool key Left
+
+# Alt and a letter or digit: the menus take F, E, S, V, T, W and H.
+for key in a b c d g i j k l m n o p q r u x y z 1 2 3 4 5 6 7 8 9 0; do
+    xdotool key --clearmodifiers "alt+$key"
+done
+sleep 0.3
+shown=$(text_then_caret_to 1)
+[ "$shown" = "ab" ] || fail "Alt with a letter or digit typed it (saw: $shown)"
+
+# Ctrl+Shift and each key of the number pad (its X key codes: 7 8 9 - 4 5 6
+# + 1 2 3 0 . Enter / *), with Num Lock off and on. With Num Lock on, Shift
+# makes "." the pad's Delete, which deletes to the end of the line: left out.
+press_with_ctrl_shift() { xdotool keydown ctrl keydown shift key "$1" keyup shift keyup ctrl; }
+for round in "off" "on"; do
+    for code in 79 80 81 82 83 84 85 86 87 88 89 90 91 104 106 63; do
+        [ "$round" = on ] && [ "$code" = 91 ] && continue
+        press_with_ctrl_shift "$code"
+    done
+    sleep 0.3
+    shown=$(text_then_caret_to 1)
+    [ "$shown" = "ab" ] || fail "Ctrl+Shift with a key of the number pad, Num Lock $round, typed it (saw: $shown)"
+    xdotool key Num_Lock
+done
+
+# AltGr (the right Alt key, 108, ISO_Level3_Shift on these layouts) with the
+# keys for € on a French keyboard (E, 26) and for @ and { on a German one
+# (Q, 24, and 7, 16).
+with_altgr() { xdotool keydown 108 key "$1" keyup 108; }
+setxkbmap fr; sleep 0.3
+with_altgr 26
+setxkbmap de; sleep 0.3
+with_altgr 24
+with_altgr 16
+setxkbmap us; sleep 0.3
+xdotool type --delay 20 'x'
+sleep 0.3
+shown=$(text_then_caret_to 0)
+[ "$shown" = "a€@{xb" ] || fail "AltGr did not type its characters (saw: $shown)"
+
+echo "e2e typing: passed"
