@@ -72,9 +72,13 @@ Editor::Editor(QWidget *parent)
     m_marks = new HtmlMarks(*m_view);
     connect(m_marks, &HtmlMarks::updated, this, &Editor::marksUpdated);
     connect(this, &Editor::changed, m_marks, &HtmlMarks::textChanged);
+    // Sent for typed characters and line breaks only, never for text the
+    // program puts in.
     connect(m_view, &QsciScintillaBase::SCN_CHARADDED, this, [this](int added) {
         if (added == '/' && htmlAssistance() && language() == Language::Html)
             completeClosingTag();
+        else if (added == '\n')
+            indentNewLine();
     });
 }
 
@@ -598,4 +602,25 @@ void Editor::completeClosingTag()
     m_view->send(Sci::SCI_ENDUNDOACTION);
     // The habit of typing the closing tag in full then types over it.
     m_view->typeOver.start(caret, caret + completion.size());
+}
+
+// Just typed a line break: the new line starts with the spaces and tabs the
+// line it split starts with, as a typed part of the same change.
+void Editor::indentNewLine()
+{
+    const long caret = m_view->send(Sci::SCI_GETCURRENTPOS);
+    const long line = m_view->send(Sci::SCI_LINEFROMPOSITION, caret);
+    if (line == 0)
+        return;
+    const long split = m_view->send(Sci::SCI_POSITIONFROMLINE, line - 1);
+    const long splitEnd = m_view->send(Sci::SCI_GETLINEENDPOSITION, line - 1);
+    QByteArray indent;
+    for (long pos = split; pos < splitEnd; ++pos) {
+        const auto byte = static_cast<char>(m_view->send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+        if (byte != ' ' && byte != '\t')
+            break;
+        indent += byte;
+    }
+    if (!indent.isEmpty())
+        m_view->send(Sci::SCI_ADDTEXT, static_cast<unsigned long>(indent.size()), indent.constData());
 }

@@ -198,6 +198,7 @@ private:
     void replaceText(qint64 size, qint64 longestLine, const std::function<void()> &fill);
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
+    void indentNewLine();
     QList<Mark> inOffsets(const auto &drawn) const;
 
     ScintillaView *m_view = nullptr;

@@ -1,10 +1,12 @@
 // What a key does in the page beyond typing its character: chords with Ctrl
-// or Alt that no command takes type nothing.
+// or Alt that no command takes type nothing, Enter keeps the indentation of
+// the line it splits, Tab and Shift+Tab indent and unindent selected lines.
 // The keys carry their text here as a real keyboard gives it; the same keys
 // from a real X server are in e2e/typing.sh.
 #include <editor/Editor.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +32,12 @@ class TestTyping : public QObject {
 private Q_SLOTS:
     void chords_data();
     void chords();
+    void indentation_data();
+    void indentation();
+    void indentationUndoneWithTheLineBreak();
+    void programTextKeepsItsBytes();
+    void tabIndentsSelectedLines_data();
+    void tabIndentsSelectedLines();
 };
 
 void TestTyping::chords_data()
@@ -85,6 +93,107 @@ void TestTyping::chords()
     QCOMPARE(editor.text(), expected);
     QCOMPARE(changes.size(), expected == u"ab"_s ? 0 : 1);
     QCOMPARE(editor.isModified(), expected != u"ab"_s);
+}
+
+void TestTyping::indentation_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caretAfter");
+
+    QTest::newRow("spaces") << u"    <li>one"_s << 11 << u"    <li>one\r\n    "_s << 17;
+    QTest::newRow("tabs") << u"\t\t<td>"_s << 6 << u"\t\t<td>\r\n\t\t"_s << 10;
+    QTest::newRow("spaces and tabs as they are") << u" \t  x"_s << 5 << u" \t  x\r\n \t  "_s << 11;
+    QTest::newRow("split in the middle") << u"  ab"_s << 3 << u"  a\r\n  b"_s << 7;
+    QTest::newRow("split in the indentation") << u"    x"_s << 2 << u"  \r\n    x"_s << 6;
+    QTest::newRow("at the line's start") << u"  x"_s << 0 << u"\r\n  x"_s << 2;
+    QTest::newRow("no indentation") << u"ab"_s << 1 << u"a\r\nb"_s << 3;
+    QTest::newRow("an empty line after an indented one") << u"  a\r\n"_s << 5 << u"  a\r\n\r\n"_s << 7;
+    QTest::newRow("a line of spaces only") << u"a\r\n   "_s << 6 << u"a\r\n   \r\n   "_s << 11;
+    QTest::newRow("the line it splits, not the first") << u"\tx\r\n  y"_s << 7 << u"\tx\r\n  y\r\n  "_s << 11;
+    QTest::newRow("after wide characters") << u"  \u4E2D\U0001F600"_s << 5 << u"  \u4E2D\U0001F600\r\n  "_s << 9;
+}
+
+void TestTyping::indentation()
+{
+    QFETCH(QString, page);
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    QFETCH(int, caretAfter);
+
+    Editor editor;
+    editor.setText(page);
+    editor.setSelStart(caret);
+    QSignalSpy changes(&editor, &Editor::changed);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(editor.selStart(), caretAfter);
+    QCOMPARE(changes.size(), 1);
+}
+
+// The indentation is part of the typed line break: one undo takes both.
+void TestTyping::indentationUndoneWithTheLineBreak()
+{
+    Editor editor;
+    editor.setText(u"  <ul>"_s);
+    editor.setSelStart(6);
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    QCOMPARE(editor.text(), u"  <ul>\r\n  "_s);
+    editor.undo();
+    QCOMPARE(editor.text(), u"  <ul>"_s);
+    QCOMPARE(editor.selStart(), 6);
+    editor.redo();
+    QCOMPARE(editor.text(), u"  <ul>\r\n  "_s);
+}
+
+// Line breaks the program puts in (New, Open, the wizards, the fragments,
+// Paste) come with no indentation of their own.
+void TestTyping::programTextKeepsItsBytes()
+{
+    Editor editor;
+    editor.setText(u"    <p>"_s);
+    editor.setSelStart(7);
+    editor.replaceSelection(u"\r\n<b>\r\n"_s);
+    QCOMPARE(editor.text(), u"    <p>\r\n<b>\r\n"_s);
+    QApplication::clipboard()->setText(u"x\r\ny"_s);
+    editor.setText(u"  a"_s);
+    editor.setSelStart(3);
+    editor.paste();
+    QCOMPARE(editor.text(), u"  ax\r\ny"_s);
+    editor.replaceRange(0, 0, u"\r\n"_s);
+    QCOMPARE(editor.text(), u"\r\n  ax\r\ny"_s);
+}
+
+void TestTyping::tabIndentsSelectedLines_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("tab, from inside the first line") << int(Qt::Key_Tab) << 1 << 6 << u"\t  a\r\n\t\tb\r\nc"_s;
+    QTest::newRow("tab, whole lines") << int(Qt::Key_Tab) << 0 << 8 << u"\t  a\r\n\t\tb\r\nc"_s;
+    QTest::newRow("shift+tab") << int(Qt::Key_Backtab) << 1 << 6 << u"a\r\nb\r\nc"_s;
+}
+
+void TestTyping::tabIndentsSelectedLines()
+{
+    QFETCH(int, key);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, expected);
+
+    Editor editor;
+    editor.setText(u"  a\r\n\tb\r\nc"_s);
+    editor.setSelection(start, length);
+    QSignalSpy changes(&editor, &Editor::changed);
+    QTest::keyClick(editor.focusProxy(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(editor.text(), expected);
+    QCOMPARE(changes.size(), 1);
+    // One undo takes the whole step back.
+    editor.undo();
+    QCOMPARE(editor.text(), u"  a\r\n\tb\r\nc"_s);
 }
 
 QTEST_MAIN(TestTyping)

@@ -2,7 +2,8 @@
 # Keys typed into the page on the real keyboard of a real X server, where a
 # key carries the character it gives: Alt with every letter and digit that
 # no menu takes, and Ctrl+Shift with every key of the number pad, type
-# nothing; AltGr still types the characters of French and German keyboards.
+# nothing; AltGr still types the characters of French and German keyboards;
+# Enter keeps the indentation of the line it splits.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -68,5 +69,17 @@ xdotool type --delay 20 'x'
 sleep 0.3
 shown=$(text_then_caret_to 0)
 [ "$shown" = "a€@{xb" ] || fail "AltGr did not type its characters (saw: $shown)"
+
+# Enter on an indented line: the next one starts as indented (Tab there
+# takes the indentation to the next tab stop).
+xdotool key --clearmodifiers ctrl+End Return
+xdotool type --delay 20 '  <ul>'
+xdotool key Return Tab
+xdotool type --delay 20 '<li>one'
+xdotool key Return
+xdotool type --delay 20 '<li>two'
+sleep 0.3
+shown=$(editor_text | tr '\n' '|')
+[ "$shown" = $'a€@{xb|  <ul>|\t<li>one|\t<li>two' ] || fail "Enter did not keep the indentation (saw: $shown)"
 
 echo "e2e typing: passed"
