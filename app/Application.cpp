@@ -17,7 +17,6 @@ WindowOnFirstUse<TFrmImg> FrmImg([] { return new TFrmImg(Form1->RichEdit1, Form1
 
 void Application::createWindows()
 {
-    Editor::installAccessibilityBridge();
     Form1 = new TForm1;
 }
 

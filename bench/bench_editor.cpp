@@ -487,7 +487,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Editor::installAccessibilityBridge();
 
     registerAll();
     benchmark::Initialize(&argc, argv);

@@ -13,14 +13,6 @@
 #include <QMimeData>
 #include <QVBoxLayout>
 
-// QScintilla's command table, for the keys the menus take.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-#undef slots
-#undef signals
-
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -125,7 +117,7 @@ void Editor::replaceText(qint64 size, qint64 longestLine, const std::function<vo
         // Appended to an empty buffer, the text would leave room for only a
         // few more bytes, and an early keystroke would copy the whole page
         // into a larger buffer.
-        m_view->send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(size + typingRoom));
+        m_view->send(Sci::SCI_ALLOCATE, size + typingRoom);
         fill();
         m_view->send(Sci::SCI_SETUNDOCOLLECTION, 1);
         m_view->send(Sci::SCI_EMPTYUNDOBUFFER);
@@ -150,10 +142,10 @@ void Editor::loadText(QByteArray crLfUtf8)
     replaceText(crLfUtf8.size(), longestLine(crLfUtf8), [&] {
         const qsizetype firstLine = crLfUtf8.indexOf('\n') + 1;
         const qsizetype head = firstLine > 0 ? firstLine : crLfUtf8.size();
-        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(crLfUtf8.size() - head),
+        m_view->send(Sci::SCI_APPENDTEXT, crLfUtf8.size() - head,
                      crLfUtf8.constData() + head);
         m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
-        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(head), crLfUtf8.constData());
+        m_view->send(Sci::SCI_REPLACETARGET, head, crLfUtf8.constData());
         crLfUtf8 = QByteArray();  // a large page's bytes are not kept beside the engine's
     });
 }
@@ -162,7 +154,7 @@ void Editor::loadUtf8Pieces(qint64 size, qint64 longestLine, const NextPiece &ne
 {
     replaceText(size, longestLine, [&] {
         const auto append = [this](QByteArrayView bytes) {
-            m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.data());
+            m_view->send(Sci::SCI_APPENDTEXT, bytes.size(), bytes.data());
         };
         // The first line is kept aside to go in last, as in loadText(); one
         // longer than a piece goes in in its place, not held whole beside the engine.
@@ -186,7 +178,7 @@ void Editor::loadUtf8Pieces(qint64 size, qint64 longestLine, const NextPiece &ne
             append(rest);
         }
         m_view->send(Sci::SCI_SETTARGETRANGE, 0, 0L);
-        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(firstLine.size()), firstLine.constData());
+        m_view->send(Sci::SCI_REPLACETARGET, firstLine.size(), firstLine.constData());
     });
 }
 
@@ -211,7 +203,7 @@ QList<QByteArrayView> Editor::utf8Pieces() const
     const long gap = std::clamp(m_view->send(Sci::SCI_GETGAPPOSITION), 0L, length);
     const auto range = [this](long from, long size) {
         return QByteArrayView(reinterpret_cast<const char *>(m_view->send(
-                                  Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), size)),
+                                  Sci::SCI_GETRANGEPOINTER, from, size)),
                               size);
     };
     QList<QByteArrayView> pieces;
@@ -259,7 +251,7 @@ void Editor::appendLine(const QString &line)
 {
     const QByteArray bytes = withCrLf(line + u"\r\n"_s).toUtf8();
     m_view->batched([&] {
-        m_view->send(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_view->send(Sci::SCI_APPENDTEXT, bytes.size(), bytes.constData());
     });
 }
 
@@ -293,7 +285,7 @@ int Editor::selLength() const
 
 void Editor::setSelStart(int offset)
 {
-    m_view->typeOver.end();
+    m_view->endTypeOver();
     m_view->send(Sci::SCI_GOTOPOS, m_view->positionAt(offset));
 }
 
@@ -304,10 +296,10 @@ void Editor::setSelLength(int length)
 
 void Editor::setSelection(int start, int length)
 {
-    m_view->typeOver.end();
+    m_view->endTypeOver();
     const long anchor = m_view->positionAt(start);
     const long caret = length > 0 ? m_view->positionAt(start + length) : anchor;
-    m_view->send(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    m_view->send(Sci::SCI_SETSEL, anchor, caret);
 }
 
 QString Editor::selectedText() const
@@ -326,7 +318,7 @@ void Editor::replaceSelection(const QString &text)
     m_view->batched([&] {
         m_view->send(Sci::SCI_BEGINUNDOACTION);
         m_view->send(Sci::SCI_TARGETFROMSELECTION);
-        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_view->send(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
         m_view->send(Sci::SCI_GOTOPOS, m_view->send(Sci::SCI_GETTARGETEND));
         m_view->send(Sci::SCI_ENDUNDOACTION);
     });
@@ -339,8 +331,8 @@ void Editor::replaceRange(int start, int length, const QString &text)
         const long from = m_view->positionAt(start);
         const long to = m_view->positionAt(start + length);
         m_view->send(Sci::SCI_BEGINUNDOACTION);
-        m_view->send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-        m_view->send(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+        m_view->send(Sci::SCI_SETTARGETRANGE, from, to);
+        m_view->send(Sci::SCI_REPLACETARGET, bytes.size(), bytes.constData());
         m_view->send(Sci::SCI_GOTOPOS, m_view->send(Sci::SCI_GETTARGETEND));
         m_view->send(Sci::SCI_ENDUNDOACTION);
     });
@@ -349,7 +341,7 @@ void Editor::replaceRange(int start, int length, const QString &text)
 void Editor::showSelection(int start, int length)
 {
     setSelection(start, length);
-    m_view->send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(m_view->positionAt(start + length)),
+    m_view->send(Sci::SCI_SCROLLRANGE, m_view->positionAt(start + length),
                  m_view->positionAt(start));
 }
 
@@ -362,8 +354,8 @@ void Editor::goToLine(int line)
 {
     const long last = m_view->send(Sci::SCI_GETLINECOUNT) - 1;
     const long target = std::clamp<long>(line - 1, 0, last);
-    m_view->typeOver.end();
-    m_view->send(Sci::SCI_GOTOLINE, static_cast<unsigned long>(target));
+    m_view->endTypeOver();
+    m_view->send(Sci::SCI_GOTOLINE, target);
 }
 
 int Editor::findFrom(int startOffset, const QString &what) const
@@ -375,7 +367,7 @@ int Editor::findFrom(int startOffset, const QString &what) const
     // Only the part after the start is made contiguous and decoded, in chunks
     // that grow, so a match near the start is found without decoding the rest.
     const auto *bytes = reinterpret_cast<const char *>(
-        m_view->send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(pos), total - pos));
+        m_view->send(Sci::SCI_GETRANGEPOINTER, pos, total - pos));
     const long base = pos;
     qsizetype bufferOffset = m_view->offsetAt(pos);
     QString carry;
@@ -410,7 +402,7 @@ bool Editor::findNext(const QString &what)
         return false;
     m_view->setFocus();
     setSelection(found, static_cast<int>(what.size()));
-    m_view->send(Sci::SCI_SCROLLRANGE, static_cast<unsigned long>(m_view->positionAt(found)),
+    m_view->send(Sci::SCI_SCROLLRANGE, m_view->positionAt(found),
                  m_view->positionAt(found + static_cast<int>(what.size())));
     return true;
 }
@@ -471,7 +463,7 @@ QFont Editor::textFont() const
 
 void Editor::setZoom(int steps)
 {
-    m_view->send(Sci::SCI_SETZOOM, static_cast<unsigned long>(std::clamp(steps, minZoom, maxZoom)));
+    m_view->send(Sci::SCI_SETZOOM, std::clamp(steps, minZoom, maxZoom));
 }
 
 int Editor::zoom() const
@@ -496,7 +488,7 @@ void Editor::paste()
 
 void Editor::selectAll()
 {
-    m_view->typeOver.end();
+    m_view->endTypeOver();
     m_view->selectAll(true);
 }
 
@@ -512,18 +504,9 @@ void Editor::redo()
 
 void Editor::releaseKeys(const QList<QKeySequence> &keys)
 {
-    QList<QsciCommand *> &commands = m_view->standardCommands()->commands();
     for (const QKeySequence &sequence : keys) {
-        if (sequence.isEmpty())
-            continue;
-        const int key = sequence[0].toCombined();
-        m_view->releasedKeys.insert(key);
-        for (QsciCommand *command : commands) {
-            if (command->key() == key)
-                command->setKey(0);
-            if (command->alternateKey() == key)
-                command->setAlternateKey(0);
-        }
+        if (!sequence.isEmpty())
+            m_view->releaseKey(sequence[0].toCombined());
     }
 }
 
@@ -547,18 +530,18 @@ bool Editor::htmlAssistance() const
 
 void Editor::setLanguage(Language language)
 {
-    m_view->colouring.setLanguage(language);
+    m_view->colouring().setLanguage(language);
     m_marks->setLanguage(language);
 }
 
 Editor::Language Editor::language() const
 {
-    return m_view->colouring.language();
+    return m_view->colouring().language();
 }
 
 bool Editor::isColoured() const
 {
-    return m_view->colouring.isActive();
+    return m_view->colouring().isActive();
 }
 
 QList<Editor::Mark> Editor::inOffsets(const auto &drawn) const
@@ -597,11 +580,11 @@ void Editor::completeClosingTag()
     if (completion.isEmpty())
         return;
     m_view->send(Sci::SCI_BEGINUNDOACTION);
-    m_view->send(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(caret), completion.constData());
+    m_view->send(Sci::SCI_INSERTTEXT, caret, completion.constData());
     m_view->send(Sci::SCI_GOTOPOS, caret + completion.size());
     m_view->send(Sci::SCI_ENDUNDOACTION);
     // The habit of typing the closing tag in full then types over it.
-    m_view->typeOver.start(caret, caret + completion.size());
+    m_view->startTypeOver(caret, caret + completion.size());
 }
 
 // Just typed a line break: the new line starts with the spaces and tabs the

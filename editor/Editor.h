@@ -28,10 +28,6 @@ public:
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
 
-    // Installs the accessibility factory that keeps per-edit costs flat on
-    // large pages. Call once before the first Editor is made.
-    static void installAccessibilityBridge();
-
     // Offsets and lengths count UTF-16 code units, as QString does, so that
     // QString positions in text() are offsets: a character outside the Basic
     // Multilingual Plane (an emoji) counts two.
@@ -192,6 +188,10 @@ Q_SIGNALS:
 
 private:
     friend class ScintillaView;
+    // Installs, once for the program, the accessibility factory that keeps
+    // per-edit costs flat on large pages; every Editor calls it before it
+    // makes its view.
+    static void installAccessibilityBridge();
     void noteChange();
     void loadText(QByteArray crLfUtf8);
     // Empties the engine, then fill() puts the new text in.

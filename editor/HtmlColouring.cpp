@@ -2,14 +2,6 @@
 
 #include "ScintillaView.h"
 
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qscilexercss.h>
-#include <Qsci/qscilexerhtml.h>
-#include <Qsci/qscilexerjavascript.h>
-#undef slots
-#undef signals
-
 #include <array>
 #include <cmath>
 #include <optional>
@@ -263,7 +255,7 @@ void HtmlColouring::startLexer()
     // The engine's keyword sets 0 to 8 are the lexer's sets 1 to 9.
     for (int set = 0; set < 9; ++set) {
         const char *words = lexer.keywords(set + 1);
-        m_view.send(QsciScintillaBase::SCI_SETKEYWORDS, static_cast<unsigned long>(set), words ? words : "");
+        m_view.send(QsciScintillaBase::SCI_SETKEYWORDS, set, words ? words : "");
     }
     // Folding is not shown: no fold levels to work out.
     m_view.SendScintilla(QsciScintillaBase::SCI_SETPROPERTY, "fold", "0");
@@ -290,10 +282,10 @@ void HtmlColouring::refreshLook()
         if (!fore)
             fore = look.wanted.isValid() ? legible(look.wanted, background) : text;
         m_view.copyStyle(0, style);
-        m_view.SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(style), *fore);
+        m_view.send(QsciScintillaBase::SCI_STYLESETFORE, style, *fore);
         if (look.bold)
-            m_view.send(QsciScintillaBase::SCI_STYLESETBOLD, static_cast<unsigned long>(style), 1);
+            m_view.send(QsciScintillaBase::SCI_STYLESETBOLD, style, 1);
         if (look.italic)
-            m_view.send(QsciScintillaBase::SCI_STYLESETITALIC, static_cast<unsigned long>(style), 1);
+            m_view.send(QsciScintillaBase::SCI_STYLESETITALIC, style, 1);
     }
 }

@@ -103,8 +103,8 @@ void HtmlMarks::refreshColours()
     const QColor background = m_view.paper();
     const auto setColour = [this](int indicator, const QColor &colour) {
         const long engineColour = colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-        if (m_view.send(Sci::SCI_INDICGETFORE, static_cast<unsigned long>(indicator)) != engineColour)
-            m_view.SendScintilla(Sci::SCI_INDICSETFORE, indicator, colour);
+        if (m_view.send(Sci::SCI_INDICGETFORE, indicator) != engineColour)
+            m_view.send(Sci::SCI_INDICSETFORE, indicator, colour);
     };
     setColour(matchIndicator, HtmlColouring::legible(QColor(0x00, 0x60, 0xFF), background));
     setColour(balanceIndicator, HtmlColouring::legible(QColor(0xE0, 0x00, 0x00), background));
@@ -117,15 +117,15 @@ void HtmlMarks::drawStyleSheets()
 {
     m_view.send(Sci::SCI_SETINDICATORCURRENT, styleSheetIndicator);
     m_view.send(Sci::SCI_INDICATORCLEARRANGE, 0, m_view.send(Sci::SCI_GETLENGTH));
-    if (!m_view.colouring.isActive())
+    if (!m_view.colouring().isActive())
         return;
     const QColor background = m_view.paper();
     for (const Html::StyleSheetPart &part : m_structure->styleSheetParts()) {
         const QColor colour = HtmlColouring::styleSheetColour(part.kind, background);
         m_view.send(Sci::SCI_SETINDICATORVALUE,
-                    static_cast<unsigned long>(colour.red() | colour.green() << 8 | colour.blue() << 16)
+                    colour.red() | colour.green() << 8 | colour.blue() << 16
                         | Sci::SC_INDICVALUEBIT);
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(part.range.start), part.range.length);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, part.range.start, part.range.length);
     }
 }
 
@@ -235,9 +235,9 @@ void HtmlMarks::take(Html::PageStructure structure)
     m_problems = m_structure->problems();
     for (qsizetype i = 0; i < m_problems.size(); ++i) {
         // The reason is found again from the value the stretch carries.
-        m_view.send(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(i + 1));
+        m_view.send(Sci::SCI_SETINDICATORVALUE, i + 1);
         const Html::Range range = m_problems[i].range;
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start), range.length);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, range.start, range.length);
     }
     drawMatch();
     Q_EMIT updated();
@@ -265,7 +265,7 @@ void HtmlMarks::drawMatch()
         return;
     m_view.send(Sci::SCI_SETINDICATORVALUE, 1);
     for (const Html::Range &range : {match->here, match->partner})
-        m_view.send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(range.start), range.length);
+        m_view.send(Sci::SCI_INDICATORFILLRANGE, range.start, range.length);
 }
 
 void HtmlMarks::showReason(long position, int x, int y)
@@ -288,8 +288,8 @@ QList<HtmlMarks::Drawn> HtmlMarks::drawn(int indicator) const
     const long length = m_view.send(Sci::SCI_GETLENGTH);
     long pos = 0;
     while (pos < length) {
-        const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator), pos);
-        const long end = m_view.send(Sci::SCI_INDICATOREND, static_cast<unsigned long>(indicator), pos);
+        const long value = m_view.send(Sci::SCI_INDICATORVALUEAT, indicator, pos);
+        const long end = m_view.send(Sci::SCI_INDICATOREND, indicator, pos);
         if (end <= pos)
             break;
         if (value > 0) {

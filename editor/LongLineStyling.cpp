@@ -65,30 +65,28 @@ void ScintillaView::copyStyle(int from, int to)
         {SCI_STYLEGETCHANGEABLE, SCI_STYLESETCHANGEABLE},
         {SCI_STYLEGETHOTSPOT, SCI_STYLESETHOTSPOT},
     };
-    const auto source = static_cast<unsigned long>(from);
-    const auto target = static_cast<unsigned long>(to);
     // Each change clears the engine's measurements: set only what differs.
     for (const auto &[get, set] : attributes) {
-        const long value = send(get, source);
-        if (send(get, target) != value)
-            send(set, target, value);
+        const long value = send(get, from);
+        if (send(get, to) != value)
+            send(set, to, value);
     }
     // Room for a font name with its terminating NUL; a longer name is left as it is.
     constexpr std::size_t fontNameRoom = 256;
     char font[fontNameRoom] = {};
     char current[fontNameRoom] = {};
-    if (send(SCI_STYLEGETFONT, source) < static_cast<long>(sizeof font))
-        SendScintilla(SCI_STYLEGETFONT, source, static_cast<void *>(font));
-    if (send(SCI_STYLEGETFONT, target) < static_cast<long>(sizeof current))
-        SendScintilla(SCI_STYLEGETFONT, target, static_cast<void *>(current));
+    if (send(SCI_STYLEGETFONT, from) < static_cast<long>(sizeof font))
+        send(SCI_STYLEGETFONT, from, static_cast<void *>(font));
+    if (send(SCI_STYLEGETFONT, to) < static_cast<long>(sizeof current))
+        send(SCI_STYLEGETFONT, to, static_cast<void *>(current));
     if (qstrcmp(font, current) != 0)
-        send(SCI_STYLESETFONT, target, font);
+        send(SCI_STYLESETFONT, to, font);
 }
 
 void ScintillaView::refreshStyles()
 {
-    if (colouring.isActive())
-        colouring.refreshLook();
+    if (m_colouring.isActive())
+        m_colouring.refreshLook();
     else
         copyStyleToUnitStyles();
 }
@@ -103,7 +101,7 @@ void ScintillaView::changeEvent(QEvent *e)
 // Lines joined to a line styled in units keep its styles.
 void ScintillaView::keepUnitStylesOfJoinedLines(long position, long length)
 {
-    if (colouring.isActive())
+    if (m_colouring.isActive())
         return;
     const long first = send(SCI_LINEFROMPOSITION, position);
     const long last = std::min(send(SCI_LINEFROMPOSITION, position + length), send(SCI_GETMAXLINESTATE));
@@ -130,7 +128,7 @@ void ScintillaView::styleNeeded(long target)
     const long endStyled = send(SCI_GETENDSTYLED);
     const long changedTo = std::min(m_changedTo, total);
     m_changedTo = -1;
-    if (colouring.isActive())
+    if (m_colouring.isActive())
         return;
     const bool units = wrapMode() == WrapNone;
     const bool restyleChanges = changedTo - endStyled > longLine;
@@ -154,7 +152,7 @@ void ScintillaView::styleNeeded(long target)
         }
     }
     const long styledTo = lastLine + 1 < send(SCI_GETLINECOUNT) ? send(SCI_POSITIONFROMLINE, lastLine + 1) : total;
-    send(SCI_STARTSTYLING, static_cast<unsigned long>(std::max(styledTo, std::min(target, total))));
+    send(SCI_STARTSTYLING, std::max(styledTo, std::min(target, total)));
 }
 
 // A long line is measured again after every change; without a large cache,
@@ -196,15 +194,15 @@ void ScintillaView::styleFirstLines()
 void ScintillaView::dropUnitStyles(long line)
 {
     const long lineStart = send(SCI_POSITIONFROMLINE, line);
-    send(SCI_STARTSTYLING, static_cast<unsigned long>(lineStart));
-    send(SCI_SETSTYLING, static_cast<unsigned long>(send(SCI_GETLINEENDPOSITION, line) - lineStart), 0L);
+    send(SCI_STARTSTYLING, lineStart);
+    send(SCI_SETSTYLING, send(SCI_GETLINEENDPOSITION, line) - lineStart, 0L);
     send(SCI_SETLINESTATE, line, 0L);
 }
 
 void ScintillaView::setUnitStyling(bool on)
 {
     // The lexer's line states are not the long-line styling's marks.
-    if (colouring.isActive())
+    if (m_colouring.isActive())
         return;
     if (!on) {
         const long lines = std::min(send(SCI_GETMAXLINESTATE), send(SCI_GETLINECOUNT));
@@ -222,9 +220,9 @@ void ScintillaView::setUnitStyling(bool on)
 void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long settledFrom)
 {
     const auto charAt = [this, lineEnd](long pos) {
-        return pos < lineEnd ? static_cast<char>(send(SCI_GETCHARAT, static_cast<unsigned long>(pos))) : '\n';
+        return pos < lineEnd ? static_cast<char>(send(SCI_GETCHARAT, pos)) : '\n';
     };
-    const auto styleAt = [this](long pos) { return static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(pos))); };
+    const auto styleAt = [this](long pos) { return static_cast<char>(send(SCI_GETSTYLEAT, pos)); };
     // A unit starts after a space, and a unit styled before starts where the
     // family of its style changes; a walk back through text styled otherwise
     // stops before it gets long, where a UTF-8 sequence starts.
@@ -256,8 +254,8 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     long base = start;
     long limit = std::min(lineEnd, std::max(settledFrom, start) + firstWindow);
     const char *text = reinterpret_cast<const char *>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
-    char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, static_cast<unsigned long>(start - 1))) : 0;
+        send(SCI_GETRANGEPOINTER, base, limit - base));
+    char previous = start > lineStart ? static_cast<char>(send(SCI_GETSTYLEAT, start - 1)) : 0;
     QByteArray styles;
     long pos = start;
     bool afterSpace = start == lineStart || LongLineUnits::isSpaceOrTab(charAt(start - 1));
@@ -268,7 +266,7 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
             limit = std::min(lineEnd, pos + std::max(windowGrowth, 2 * (limit - base)));
             base = pos;
             text = reinterpret_cast<const char *>(
-                send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(base), limit - base));
+                send(SCI_GETRANGEPOINTER, base, limit - base));
         }
         const long end = pos + static_cast<long>(*length);
         // The engine keeps a line's layout only while its last character has
@@ -287,6 +285,6 @@ void ScintillaView::styleUnits(long lineStart, long lineEnd, long from, long set
     }
     if (styles.isEmpty())
         return;
-    send(SCI_STARTSTYLING, static_cast<unsigned long>(start));
-    send(SCI_SETSTYLINGEX, static_cast<unsigned long>(styles.size()), styles.constData());
+    send(SCI_STARTSTYLING, start);
+    send(SCI_SETSTYLINGEX, styles.size(), styles.constData());
 }

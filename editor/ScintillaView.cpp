@@ -15,9 +15,6 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-
 #include <algorithm>
 
 namespace {
@@ -167,7 +164,7 @@ void ScintillaView::setColouringWanted(bool on)
 {
     m_colouringWanted = on;
     if (!on) {
-        colouring.setActive(false);
+        m_colouring.setActive(false);
         return;
     }
     long longest = 0;
@@ -179,21 +176,21 @@ void ScintillaView::setColouringWanted(bool on)
 
 void ScintillaView::chooseColouring(qsizetype longestLine)
 {
-    colouring.setActive(m_colouringWanted && longestLine < colouredLineLimit);
+    m_colouring.setActive(m_colouringWanted && longestLine < colouredLineLimit);
 }
 
 // An edit that makes a line too long for the lexer hands the page over to
 // the long-line styling; the next page loaded is coloured again.
 void ScintillaView::giveUpColouringForLongLines()
 {
-    if (!colouring.isActive() || m_batchFrom < 0)
+    if (!m_colouring.isActive() || m_batchFrom < 0)
         return;
     const long total = send(SCI_GETLENGTH);
     const long first = send(SCI_LINEFROMPOSITION, std::min(m_batchFrom, total));
     const long last = send(SCI_LINEFROMPOSITION, std::min(m_batchTo, total));
     for (long line = first; line <= last; ++line) {
         if (send(SCI_LINELENGTH, line) >= colouredLineLimit) {
-            colouring.setActive(false);
+            m_colouring.setActive(false);
             return;
         }
     }
@@ -242,7 +239,7 @@ long ScintillaView::positionAt(int offset) const
     // moves on to the next character.
     const long lineEnd = send(SCI_POSITIONFROMLINE, line + 1);
     const auto *bytes = reinterpret_cast<const unsigned char *>(
-        send(SCI_GETRANGEPOINTER, static_cast<unsigned long>(lineStart), lineEnd - lineStart));
+        send(SCI_GETRANGEPOINTER, lineStart, lineEnd - lineStart));
     long pos = lineStart;
     while (units > 0 && pos < lineEnd) {
         int length = 1;
@@ -252,12 +249,23 @@ long ScintillaView::positionAt(int offset) const
     return std::min(pos, lineEnd);
 }
 
+void ScintillaView::releaseKey(int key)
+{
+    m_releasedKeys.insert(key);
+    for (QsciCommand *command : standardCommands()->commands()) {
+        if (command->key() == key)
+            command->setKey(0);
+        if (command->alternateKey() == key)
+            command->setAlternateKey(0);
+    }
+}
+
 bool ScintillaView::event(QEvent *e)
 {
     if (e->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(e);
         const int combined = key->key() | (key->modifiers() & ~Qt::KeypadModifier).toInt();
-        if (releasedKeys.contains(combined)) {
+        if (m_releasedKeys.contains(combined)) {
             // Leave the key to the window's shortcut.
             e->ignore();
             return false;
@@ -273,7 +281,7 @@ bool ScintillaView::event(QEvent *e)
 // the pad's "+" a "+").
 void ScintillaView::keyPressEvent(QKeyEvent *e)
 {
-    if (typeOver.take(*e)) {
+    if (m_typeOver.take(*e)) {
         e->accept();
         return;
     }
@@ -316,7 +324,7 @@ void ScintillaView::wheelEvent(QWheelEvent *e)
 bool ScintillaView::viewportEvent(QEvent *e)
 {
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
-        typeOver.end();
+        m_typeOver.end();
     return batched([&] { return QsciScintilla::viewportEvent(e); });
 }
 

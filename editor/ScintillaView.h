@@ -3,19 +3,13 @@
 // The engine view inside an Editor, shared by the files of the editor layer
 // only: nothing outside editor/ sees QScintilla.
 
+#include "Engine.h"
 #include "HtmlColouring.h"
 #include "TypeOver.h"
 
 #include <QByteArray>
 #include <QSet>
 #include <QString>
-
-// QScintilla's headers use the bare Qt keywords, which this project turns off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#include <Qsci/qsciscintilla.h>
-#undef slots
-#undef signals
 
 #include <type_traits>
 
@@ -37,13 +31,12 @@ class ScintillaView : public QsciScintilla {
 public:
     explicit ScintillaView(Editor *owner);
 
-    long send(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
+    // A message to the engine, with positions, lines and counts signed as
+    // the editor keeps them; lParam is a number, a text, a buffer or a colour.
+    template <typename LParam = long>
+    long send(unsigned int msg, long wParam = 0, LParam lParam = 0) const
     {
-        return SendScintilla(msg, wParam, lParam);
-    }
-    long send(unsigned int msg, unsigned long wParam, const char *lParam) const
-    {
-        return SendScintilla(msg, wParam, lParam);
+        return SendScintilla(msg, static_cast<unsigned long>(wParam), lParam);
     }
 
     // The text's bytes in one piece (their length is SCI_GETLENGTH). The
@@ -80,9 +73,12 @@ public:
         }
     }
 
-    QSet<int> releasedKeys;
-    HtmlColouring colouring{*this};
-    TypeOver typeOver{*this};
+    // Takes this key (a key with its modifiers) out of the engine's command
+    // table and leaves it to the window's shortcuts.
+    void releaseKey(int key);
+    // After a completion, the keys that repeat it type over it (TypeOver).
+    void startTypeOver(long from, long to) { m_typeOver.start(from, to); }
+    void endTypeOver() { m_typeOver.end(); }
 
     // HTML colouring on or off. While on, a page with a line of
     // colouredLineLimit bytes or more is shown plain, in the long-line
@@ -90,6 +86,8 @@ public:
     // on every keystroke.
     void setColouringWanted(bool on);
     bool colouringWanted() const { return m_colouringWanted; }
+    HtmlColouring &colouring() { return m_colouring; }
+    const HtmlColouring &colouring() const { return m_colouring; }
     // For a page about to be loaded whose longest line has this many bytes.
     void chooseColouring(qsizetype longestLine);
     static constexpr long colouredLineLimit = 20000;
@@ -145,6 +143,9 @@ private:
     void noteDisplayLines();
 
     Editor *m_owner;
+    HtmlColouring m_colouring{*this};
+    QSet<int> m_releasedKeys;
+    TypeOver m_typeOver{*this};
     int m_displayLinesTold = -1;
     int m_batchDepth = 0;
     bool m_changedInBatch = false;

@@ -9,9 +9,9 @@ namespace StylingProbe {
 
 namespace {
 
-QsciScintillaBase *viewOf(Editor &editor)
+ScintillaView *viewOf(Editor &editor)
 {
-    return qobject_cast<QsciScintillaBase *>(editor.focusProxy());
+    return qobject_cast<ScintillaView *>(editor.focusProxy());
 }
 
 QColor colourOf(long value)
@@ -24,22 +24,22 @@ QColor colourOf(long value)
 
 bool keepsLayoutsOfTheScreen(Editor &editor)
 {
-    return viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_GETLAYOUTCACHE) == QsciScintillaBase::SC_CACHE_PAGE;
+    return viewOf(editor)->send(QsciScintillaBase::SCI_GETLAYOUTCACHE) == QsciScintillaBase::SC_CACHE_PAGE;
 }
 
 QColor foreground(Editor &editor, int style)
 {
-    return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style)));
+    return colourOf(viewOf(editor)->send(QsciScintillaBase::SCI_STYLEGETFORE, style));
 }
 
 QColor background(Editor &editor, int style)
 {
-    return colourOf(viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style)));
+    return colourOf(viewOf(editor)->send(QsciScintillaBase::SCI_STYLEGETBACK, style));
 }
 
 QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor)
 {
-    auto *view = static_cast<ScintillaView *>(viewOf(editor));
+    auto *view = viewOf(editor);
     const QByteArray text = editor.text().toUtf8();
     QList<std::pair<QString, QColor>> stretches;
     for (const HtmlMarks::Drawn &mark : view->findChild<HtmlMarks *>()->styleSheetMarks())
@@ -57,7 +57,7 @@ QPoint pointAt(Editor &editor, int offset)
 
 void restMouseAt(Editor &editor, int offset)
 {
-    auto *view = static_cast<ScintillaView *>(viewOf(editor));
+    auto *view = viewOf(editor);
     const long position = view->positionAt(offset);
     const int x = static_cast<int>(view->send(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
     const int y = static_cast<int>(view->send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
@@ -81,18 +81,18 @@ bool marksBeingRead(Editor &editor)
 
 void insertIntoEngine(Editor &editor, long position, const QByteArray &bytes)
 {
-    viewOf(editor)->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, static_cast<unsigned long>(position),
+    viewOf(editor)->send(QsciScintillaBase::SCI_INSERTTEXT, position,
                                   bytes.constData());
 }
 
 QByteArray byteStyles(Editor &editor)
 {
     auto *view = viewOf(editor);
-    view->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0ul, -1l);
-    const long length = view->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    view->send(QsciScintillaBase::SCI_COLOURISE, 0, -1L);
+    const long length = view->send(QsciScintillaBase::SCI_GETLENGTH);
     QByteArray styles;
     for (long pos = 0; pos < length; ++pos)
-        styles.append(static_cast<char>(view->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
+        styles.append(static_cast<char>(view->send(QsciScintillaBase::SCI_GETSTYLEAT, pos)));
     return styles;
 }
 

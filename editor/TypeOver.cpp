@@ -84,7 +84,7 @@ bool TypeOver::take(const QKeyEvent &key)
         && typed.size() <= m_end - m_next && caretStandsWhereLeft()
         && [&] {
                for (qsizetype i = 0; i < typed.size(); ++i) {
-                   const auto completed = static_cast<char>(m_view.send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(m_next + i)));
+                   const auto completed = static_cast<char>(m_view.send(Sci::SCI_GETCHARAT, m_next + i));
                    if (completed != typed[i])
                        return false;
                }
@@ -98,7 +98,7 @@ bool TypeOver::take(const QKeyEvent &key)
     // Where the caret stands before what is left of the stretch, it moves over
     // the character typed.
     if (m_caret == m_next) {
-        m_view.send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(next));
+        m_view.send(Sci::SCI_GOTOPOS, next);
         m_caret = next;
     }
     m_next = next;
