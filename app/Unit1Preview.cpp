@@ -1,6 +1,7 @@
 // The live preview beside the editor and the page in the desktop's browser.
 #include <app/Unit1.h>
 
+#include <controls/DirectoryListBox.h>
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
 #include <preview/WebBrowser.h>
@@ -8,6 +9,7 @@
 #include <settings/SettingsLocation.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QUrl>
@@ -21,13 +23,16 @@ const QString kVisibleKey = QStringLiteral("Visible");
 void TForm1::buildPreview()
 {
     PreviewPanel::Page page{[this] { return RichEdit1->text(); }, [this] { return RichEdit1->length(); },
-                            [this] { return isUntitled() ? QString() : CurrentFile; }};
+                            [this] { return isUntitled() ? QString() : CurrentFile; },
+                            [] { return QDir::currentPath(); }};
     Preview1 = new PreviewPanel(std::move(page), Splitter1);
     Preview1->setObjectName(QStringLiteral("Preview1"));
     Preview1->hide();
     Splitter1->addWidget(Preview1);
     Splitter1->setStretchFactor(2, 1);
     connect(RichEdit1, &Editor::changed, Preview1, &PreviewPanel::pageEdited);
+    // The explorer's folder is the page's site when the page lies in it.
+    connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, Preview1, &PreviewPanel::workingDirectoryChanged);
 }
 
 void TForm1::preparePreviewItems()

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ QString makePage(qsizetype bytes)
 bool renderAndWait(PreviewPane &pane, const QString &text, const QString &path)
 {
     QSignalSpy rendered(&pane, &PreviewPane::rendered);
-    pane.render(text, path);
+    pane.render(text, path, QFileInfo(path).absolutePath());
     return rendered.wait(60000) && rendered.constFirst().constFirst().toBool();
 }
 

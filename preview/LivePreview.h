@@ -18,11 +18,13 @@ public:
     virtual ~LivePreview() = default;
 
     virtual QWidget *widget() = 0;
-    // Shows text as the page at pagePath (which need not exist): relative
-    // pictures, style sheets and scripts come from its folder. The scroll
+    // Shows text as the page at pagePath (which need not exist), with the
+    // files of its site, the folder siteRoot (none when it is empty): its
+    // relative and root-relative pictures, style sheets and scripts come
+    // from there and from the web, and nothing else is read. The scroll
     // position stays where it is; a render asked for while one is still
     // loading follows when that one is done.
-    virtual void render(const QString &text, const QString &pagePath) = 0;
+    virtual void render(const QString &text, const QString &pagePath, const QString &siteRoot) = 0;
 };
 
 // The engine module's one entry point: the pane, telling the handler when the

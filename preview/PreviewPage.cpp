@@ -3,49 +3,54 @@
 #include "PageScheme.h"
 
 #include <QDesktopServices>
+#include <QWebEngineNewWindowRequest>
 
-namespace {
-
-void openOnDesktop(const QUrl &url)
+PreviewPage::PreviewPage(QWebEngineProfile *profile, const PageScheme &scheme, QObject *parent)
+    : QWebEnginePage(profile, parent), m_scheme(scheme)
 {
-    QDesktopServices::openUrl(PageScheme::desktopUrl(url));
+    connect(this, &QWebEnginePage::newWindowRequested, this, &PreviewPage::windowRequested);
 }
 
-// Stands in for the new window a link asks for: its first navigation is the
-// link, which goes to the desktop; then it goes away.
-class NewWindowLink : public QWebEnginePage {
-public:
-    using QWebEnginePage::QWebEnginePage;
+void PreviewPage::noteUserAction()
+{
+    m_sinceAction.start();
+    m_actionUsed = false;
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
-        openOnDesktop(url);
-        deleteLater();
+bool PreviewPage::takeUserAction()
+{
+    if (m_actionUsed || !m_sinceAction.isValid() || m_sinceAction.elapsed() > kUserActionMs)
         return false;
-    }
-};
+    m_actionUsed = true;
+    return true;
+}
 
-} // namespace
-
-PreviewPage::PreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent) {}
+void PreviewPage::openOnDesktop(const QUrl &url)
+{
+    if (const QUrl desktop = m_scheme.desktopUrl(url); desktop.isValid())
+        QDesktopServices::openUrl(desktop);
+}
 
 bool PreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (!isMainFrame)
-        return true;  // frames inside the page load as the page says
+        return PageScheme::mayLoad(url);  // frames inside the page load as the page says, from the site or the web
     const bool samePage = url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
     if (type == NavigationTypeLinkClicked) {
         if (samePage && url.hasFragment())
             return true;  // a jump to a place in the page
-        if (m_sinceInput.isValid() && m_sinceInput.elapsed() <= kUserActionMs)
+        // A script's own navigation counts as a link too: only one that
+        // follows the user's click or key opens, and only once.
+        if (takeUserAction())
             openOnDesktop(url);
         return false;
     }
     return samePage && type != NavigationTypeFormSubmitted;
 }
 
-QWebEnginePage *PreviewPage::createWindow(WebWindowType)
+void PreviewPage::windowRequested(QWebEngineNewWindowRequest &request)
 {
-    return new NewWindowLink(profile(), this);
+    // Not taken up (no openIn()), the request makes no window.
+    if (request.isUserInitiated() && takeUserAction())
+        openOnDesktop(request.requestedUrl());
 }

@@ -5,6 +5,7 @@
 #include "PreviewPage.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -36,10 +36,11 @@ PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent)
     m_profile = new QWebEngineProfile(this);
     m_scheme = new PageScheme(this);
     m_profile->installUrlSchemeHandler(PageScheme::kName, m_scheme);
+    m_requestFilter = new PageRequestFilter(this);
+    m_profile->setUrlRequestInterceptor(m_requestFilter);
 
-    m_page = new PreviewPage(m_profile, this);
-    // A render never takes the keyboard from the editor.
-    m_page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    m_page = new PreviewPage(m_profile, *m_scheme, this);
+    EngineSetup::restrict(m_page->settings());
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PreviewView"));
@@ -83,10 +84,13 @@ bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
             child->installEventFilter(this);
         break;
+    // A press is the user's action; its release and a key's repeats are the same one.
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
+        m_page->noteUserAction();
+        break;
     case QEvent::KeyPress:
-        m_page->noteUserInput();
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            m_page->noteUserAction();
         break;
     default:
         break;
@@ -94,9 +98,9 @@ bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PreviewPane::render(const QString &text, const QString &pagePath)
+void PreviewPane::render(const QString &text, const QString &pagePath, const QString &siteRoot)
 {
-    Render next{text, pagePath};
+    Render next{text, pagePath, siteRoot};
     if (m_loading)
         m_next = std::move(next);
     else
@@ -105,7 +109,7 @@ void PreviewPane::render(const QString &text, const QString &pagePath)
 
 void PreviewPane::start(const Render &render)
 {
-    m_scheme->setPage(render.pagePath, render.text);
+    m_scheme->setPage(render.siteRoot, render.pagePath, render.text);
     m_scroll = m_page->scrollPosition();
 
     // The scroll position comes back as soon as the document is parsed, and
@@ -120,7 +124,7 @@ void PreviewPane::start(const Render &render)
     scroll.setSourceCode(scrollScript(m_scroll));
     scripts.insert(scroll);
 
-    const QUrl url = PageScheme::urlFor(render.pagePath);
+    const QUrl url = m_scheme->pageUrl();
     m_page->setPageUrl(url);
     m_loading = true;
     m_awaitingAnswer = false;

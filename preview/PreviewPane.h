@@ -8,14 +8,17 @@
 
 #include <optional>
 
+class PageRequestFilter;
 class PageScheme;
 class PreviewPage;
 class QWebEngineProfile;
 class QWebEngineView;
 
 // The engine's side of the preview: a browser view that renders the page's
-// text as its own file would render, one render at a time, keeping the
-// scroll position. The page runs in a render process of its own; one whose
+// text as its own file would render on its site's server, one render at a
+// time, keeping the scroll position. The page is untrusted, as one from the
+// web: it reads nothing outside its site and opens nothing without the
+// user. The page runs in a render process of its own; one whose
 // script stops answering is ended, so the next render can start afresh.
 class PreviewPane : public QWidget, public LivePreview {
     Q_OBJECT
@@ -29,7 +32,7 @@ public:
     ~PreviewPane() override;
 
     QWidget *widget() override { return this; }
-    void render(const QString &text, const QString &pagePath) override;
+    void render(const QString &text, const QString &pagePath, const QString &siteRoot) override;
 
     QWebEngineView *view() const { return m_view; }
     PreviewPage *page() const { return m_page; }
@@ -45,6 +48,7 @@ private:
     struct Render {
         QString text;
         QString pagePath;
+        QString siteRoot;
     };
 
     void start(const Render &render);
@@ -56,6 +60,7 @@ private:
     EndingHandler m_ended;
     QWebEngineProfile *m_profile = nullptr;
     PageScheme *m_scheme = nullptr;
+    PageRequestFilter *m_requestFilter = nullptr;
     PreviewPage *m_page = nullptr;
     QWebEngineView *m_view = nullptr;
     QTimer m_watchdog;

@@ -1,6 +1,7 @@
 #include <preview/PreviewPanel.h>
 
 #include <preview/EngineModule.h>
+#include <preview/SiteRoot.h>
 #include <ui/Guard.h>
 
 #include <QAction>
@@ -107,6 +108,14 @@ void PreviewPanel::refresh()
     render();
 }
 
+void PreviewPanel::workingDirectoryChanged()
+{
+    if (!m_preview || !isVisible())
+        m_stale = true;
+    else if (pagePath() != m_renderedPath || siteRoot() != m_renderedRoot)
+        render();
+}
+
 QString PreviewPanel::noteText() const
 {
     return m_noteBar->isHidden() ? QString() : m_note->text();
@@ -152,8 +161,10 @@ void PreviewPanel::render()
         return;
     }
     const QString path = pagePath();
-    m_preview->render(m_page.text(), path);
+    const QString root = siteRoot();
+    m_preview->render(m_page.text(), path, root);
     m_renderedPath = path;
+    m_renderedRoot = root;
     m_stale = false;
     if (isLarge())
         showNote(kLargePageNote, false);
@@ -170,7 +181,12 @@ QString PreviewPanel::pagePath() const
 {
     const QString file = m_page.filePath();
     // An untitled page stands in the working directory.
-    return file.isEmpty() ? QDir::current().filePath(QStringLiteral("Untitled")) : file;
+    return file.isEmpty() ? QDir(m_page.workingDirectory()).filePath(QStringLiteral("Untitled")) : file;
+}
+
+QString PreviewPanel::siteRoot() const
+{
+    return SiteRoot::forPage(pagePath(), m_page.workingDirectory(), QDir::homePath());
 }
 
 void PreviewPanel::renderProcessEnded(LivePreview::Ending ending)

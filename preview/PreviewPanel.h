@@ -26,6 +26,7 @@ public:
         std::function<QString()> text;      // the whole text, when a render is due
         std::function<int()> length;        // its length, at every change
         std::function<QString()> filePath;  // the page's file; empty for an untitled page
+        std::function<QString()> workingDirectory;  // the explorer's folder
     };
 
     // The pause after the last change before the page is rendered again.
@@ -44,6 +45,9 @@ public:
     void pageSaved();
     // F5 and the note's Reload: render now.
     void refresh();
+    // The explorer went to another folder: render again when the page's
+    // site is another now.
+    void workingDirectoryChanged();
 
     bool hasEngine() const { return m_preview != nullptr; }
     LivePreview *preview() const { return m_preview; }
@@ -51,6 +55,8 @@ public:
     QAction *refreshAction() const { return m_refresh; }
     // The page's file, or for an untitled page "Untitled" in the working directory.
     QString pagePath() const;
+    // The folder the page's site is served from (see SiteRoot).
+    QString siteRoot() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -73,5 +79,6 @@ private:
     QAction *m_refresh = nullptr;
     QTimer m_pause;
     QString m_renderedPath;
+    QString m_renderedRoot;
     bool m_stale = true;
 };

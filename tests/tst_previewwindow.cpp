@@ -1,6 +1,7 @@
 // The live preview in the main window: the View items and their keys, a
 // start that does not load the engine, the pane's state across a restart,
 // and the page handed to the desktop's browser.
+#include "DesktopRecorder.h"
 #include "MainWindowFixture.h"
 #include "ScriptedDesktop.h"
 #include "ScriptedModalUi.h"
@@ -12,7 +13,6 @@
 #include <preview/PreviewPanel.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,18 +24,10 @@
 namespace {
 
 // Stands in for the desktop's browser.
-class DesktopBrowser : public QObject {
-    Q_OBJECT
-
-public:
-    DesktopBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
+struct DesktopBrowser : DesktopRecorder {
+    DesktopBrowser() : DesktopRecorder({QStringLiteral("file")}) {}
     // A desktop that names no program for web pages, so that its opener decides.
     ScriptedDesktop desktop;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
 };
 
 bool engineLoaded()

@@ -3,7 +3,9 @@
 # page beside its source with a picture from the page's folder, typing
 # changes it after the pause, Ctrl+F12 hands a copy of the changed page to
 # the desktop's browser (a stand-in xdg-open here), the copy goes when the
-# program ends, and the next start shows the preview again.
+# program ends, and the next start shows the preview again. The page's
+# scripts try to open addresses by themselves, which gives the browser
+# nothing; a real click on its link gives the browser that link, once.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -12,15 +14,31 @@ source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$XDG_CONFIG_HOME/pennix" "$work/bin"
 printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
-printf '<HTML>\r\n<BODY BGCOLOR="#FFCC00">\r\n<H1>Source and preview</H1>\r\n<IMG SRC="pictures/red.png" WIDTH="160" HEIGHT="80">\r\n<P>A paragraph beside its source.</P>\r\n</BODY>\r\n</HTML>\r\n' >"$work/site/page.htm"
+cat >"$work/site/page.htm" <<'PAGE'
+<HTML>
+<BODY BGCOLOR="#FFCC00">
+<H1>Source and preview</H1>
+<IMG SRC="pictures/red.png" WIDTH="160" HEIGHT="80">
+<P>A paragraph beside its source.</P>
+<A HREF="https://example.org/clicked"><DIV STYLE="width:200px; height:60px; background:#00CC66"></DIV></A>
+<A ID="blank" HREF="https://example.org/blank" TARGET="_blank"></A>
+<SCRIPT>
+window.open("https://example.org/opened");
+document.getElementById("blank").click();
+setTimeout(function () { location.href = "https://example.org/redirected"; }, 300);
+</SCRIPT>
+</BODY>
+</HTML>
+PAGE
+sed -i 's/$/\r/' "$work/site/page.htm"
 mkdir -p "$work/site/pictures"
 convert -size 80x40 xc:'#FF0000' "$work/site/pictures/red.png"
 
-# The desktop's browser: records what it is given, and the file as it was then.
+# The desktop's browser: records what it is given, and a file as it was then.
 cat >"$work/bin/xdg-open" <<SCRIPT
 #!/bin/sh
 echo "\$1" >>"$work/opened"
-cp "\$(echo "\$1" | sed 's|^file://||')" "$work/opened-copy"
+case "\$1" in file://*) cp "\$(echo "\$1" | sed 's|^file://||')" "$work/opened-copy" ;; esac
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
@@ -28,7 +46,9 @@ export PATH="$work/bin:$PATH"
 # Whether the right half of the screen, where the preview is, shows a colour.
 preview_shows() {  # RRGGBB
     import -window root "$work/shot.png" 2>/dev/null || return 1
-    convert "$work/shot.png" -crop 600x700+660+100 +repage -format %c histogram:info:- 2>/dev/null | grep -qi "#$1"
+    # grep reads to the end: quitting at the first match would end convert
+    # early, which the pipeline reports as a failure.
+    convert "$work/shot.png" -crop 600x700+660+100 +repage -format %c histogram:info:- 2>/dev/null | grep -i "#$1" >/dev/null
 }
 wait_for_preview() {  # RRGGBB what
     for _ in $(seq 60); do
@@ -57,10 +77,23 @@ wait_for_preview 3366FF "the typed style"
 xdotool key --clearmodifiers ctrl+F12
 for _ in $(seq 50); do [ -s "$work/opened-copy" ] && break; sleep 0.1; done
 [ -s "$work/opened-copy" ] || fail "Ctrl+F12 gave the browser nothing"
-copy=$(sed 's|^file://||' "$work/opened")
+copy=$(grep '^file://' "$work/opened" | sed 's|^file://||')
 case "$copy" in "$work/site/."*) ;; *) fail "the copy is not beside the page: $copy" ;; esac
 grep -q '#3366FF' "$work/opened-copy" || fail "the copy lacks the typed text"
 [ -f "$copy" ] || fail "the copy is gone while the program runs"
+
+# The page's scripts ran at every render and opened nothing; a click on its
+# link (the green block) opens it, once.
+web_opened() { grep -c '^https:' "$work/opened" || true; }
+[ "$(web_opened)" = 0 ] || fail "the page's scripts opened $(cat "$work/opened")"
+import -window root "$work/shot.png"
+block=$(convert "$work/shot.png" -crop 620x900+640+0 +repage -fill black +opaque '#00CC66' -trim -format '%w %h %X %Y' info:)
+read -r bw bh bx by <<<"$block"
+[ "$bw" -ge 20 ] && [ "$bh" -ge 20 ] || fail "the link is not shown ($block)"
+xdotool mousemove $((640 + bx + bw / 2)) $((by + bh / 2)) click 1
+for _ in $(seq 50); do [ "$(web_opened)" = 1 ] && break; sleep 0.1; done
+sleep 1
+[ "$(grep '^https:' "$work/opened")" = "https://example.org/clicked" ] || fail "the click opened $(cat "$work/opened")"
 
 # Closing: the modified prompt, answered No; the copy goes with the program.
 xdotool windowclose "$main" 2>/dev/null || xdotool key --clearmodifiers alt+F4
