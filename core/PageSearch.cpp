@@ -3,6 +3,8 @@
 #include <core/Utf8.h>
 #include <core/Utf8Pieces.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <limits>
 
@@ -16,6 +18,11 @@ constexpr qsizetype kContextBytes = 1024;
 constexpr qsizetype kFirstBackBytes = 16 * 1024;
 constexpr qsizetype kBackGrowth = 4;
 constexpr qsizetype kNoStop = std::numeric_limits<qsizetype>::max();
+// Windows start small, as an attempt at a match may take milliseconds, and
+// double while a look through one is quick.
+constexpr qsizetype kSmallestWindow = 16;
+constexpr qsizetype kLargestWindow = 64 * 1024;
+constexpr qint64 kLookNs = 2'000'000;
 
 int percent(qint64 part, qint64 whole)
 {
@@ -83,14 +90,17 @@ bool PageSearch::run(const Utf8Pieces &page, QDeadlineTimer deadline)
             startPreviousPass(page);
         if (!m_window)
             load(page);
+        QElapsedTimer look;
+        look.start();
         const TextSearch::Found found = m_search.first(m_window->text, m_at, m_window->pageGoesOn);
+        fitWindows(look.nsecsElapsed());
         switch (found.kind) {
         case TextSearch::Found::Match:
             if (offsetOf(found.match.start) >= m_stop || !take(found))
                 endPass();
             break;
         case TextSearch::Found::None:
-            if (m_window->pageGoesOn)
+            if (m_window->pageGoesOn && offsetOf(m_window->text.size()) < m_stop)
                 moveTo(placeOf(m_window->text.size()));
             else
                 endPass();
@@ -115,6 +125,16 @@ bool PageSearch::run(const Utf8Pieces &page, QDeadlineTimer deadline)
             break;
     }
     return m_done;
+}
+
+void PageSearch::fitWindows(qint64 lookNs)
+{
+    if (m_fixedWindows)
+        return;
+    if (lookNs > kLookNs)
+        m_windowBytes = std::max(kSmallestWindow, m_windowBytes / std::min<qint64>(lookNs / kLookNs + 1, 64));
+    else if (lookNs < kLookNs / 8)
+        m_windowBytes = std::min(kLargestWindow, m_windowBytes * 2);
 }
 
 void PageSearch::load(const Utf8Pieces &page)
@@ -232,8 +252,7 @@ void PageSearch::endPass()
     }
 }
 
-// A pass from a little before m_before up to it, in one window that holds a
-// little more after it for an occurrence that starts before and ends after.
+// A pass from a little before m_before up to it.
 void PageSearch::startPreviousPass(const Utf8Pieces &page)
 {
     m_passPending = false;
@@ -242,7 +261,7 @@ void PageSearch::startPreviousPass(const Utf8Pieces &page)
     m_stop = m_before.offset;
     m_from = m_passStart;
     m_window.reset();
-    m_span = m_before.byte - start + m_windowBytes;
+    m_span = m_windowBytes;
 }
 
 void PageSearch::finish()

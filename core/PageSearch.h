@@ -19,10 +19,13 @@ struct PagePlace {
 
 // One search through a page given as UTF-8 (the editor's own bytes), done a
 // stretch at a time. The page is decoded a window at a time from where the
-// search starts, never whole; a window grows only while an occurrence could
-// run on past its end. Nothing of the page is kept from one stretch to the
-// next: each is given the page again, unchanged (its pieces may be split
-// anew). Offsets are the page's.
+// search starts, never whole; a window grows while an occurrence could run
+// on past its end. One look through a window tries a match at each of its
+// places: windows are as large as keeps each look to a millisecond or two,
+// so that a stretch ends close to its deadline however costly the attempts
+// are. Nothing of the page is kept from one stretch to the next: each is
+// given the page again, unchanged (its pieces may be split anew). Offsets
+// are the page's.
 class PageSearch {
 public:
     // Every occurrence, none overlapping the one before.
@@ -59,8 +62,13 @@ public:
     // at, replacingAll: the stretch found and its new text.
     const Replacement &replacement() const { return m_replacement; }
 
-    // For the tests: how many bytes a window holds at first (at least one).
-    void setWindowBytes(qsizetype bytes) { m_windowBytes = m_span = bytes; }
+    // For the tests: windows of that many bytes (at least one), whatever a
+    // look through one takes.
+    void setWindowBytes(qsizetype bytes)
+    {
+        m_windowBytes = m_span = bytes;
+        m_fixedWindows = true;
+    }
 
 private:
     enum class Task { Count, Next, Previous, At, ReplaceAll };
@@ -92,8 +100,12 @@ private:
     // The pass: occurrences that start from m_from on and before m_stop (an offset).
     PagePlace m_from;
     qsizetype m_stop = 0;
-    qsizetype m_windowBytes = 64 * 1024;
+    void fitWindows(qint64 lookNs);
+
+    // The size of the next window, and of this one, which may have grown.
+    qsizetype m_windowBytes = 16;
     qsizetype m_span = m_windowBytes;
+    bool m_fixedWindows = false;
     std::optional<Window> m_window;
     qsizetype m_at = 0;   // in the window
     // next: where it started; previous: the place passes go back from, the

@@ -92,7 +92,8 @@ QString TextSearch::errorMessage() const
 TextSearch::Found TextSearch::firstRaw(QStringView text, qsizetype from, bool pageGoesOn) const
 {
     if (!m_options.regularExpression) {
-        const qsizetype found = text.indexOf(m_pattern, from, m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        const Qt::CaseSensitivity sensitivity = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const qsizetype found = text.indexOf(m_pattern, from, sensitivity);
         if (found >= 0)
             return {Found::Match, matchOf(found, m_pattern.size()), {}};
         if (!pageGoesOn)

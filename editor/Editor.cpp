@@ -72,6 +72,10 @@ Editor::Editor(QWidget *parent)
         else if (added == '\n')
             indentNewLine();
     });
+    connect(m_view, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
+            ++m_textRevision;
+    });
 }
 
 Editor::~Editor() = default;
@@ -212,6 +216,11 @@ QList<QByteArrayView> Editor::utf8Pieces() const
             pieces.append(range(from, size));
     }
     return pieces;
+}
+
+qsizetype Editor::utf8Position(int offset) const
+{
+    return m_view->positionAt(offset);
 }
 
 void Editor::loadUtf8(QByteArray bytes)

@@ -49,6 +49,11 @@ public:
     // the text after that place (a large page's worth of bytes) and the next
     // keystroke moves it back. Valid until the next change.
     QList<QByteArrayView> utf8Pieces() const;
+    // Where an offset falls in those bytes.
+    qsizetype utf8Position(int offset) const;
+    // Goes up before every change of the text, whoever makes it, so that what
+    // was read of the text is known to stand while it stays the same.
+    quint64 textRevision() const { return m_textRevision; }
     // Replaces the whole text with UTF-8 (a lone CR or LF made CR LF), as
     // loading a file does: one change, a new undo history. The bytes are let
     // go of as soon as they are in.
@@ -204,6 +209,7 @@ private:
     ScintillaView *m_view = nullptr;
     HtmlMarks *m_marks = nullptr;
     bool m_modified = false;
+    quint64 m_textRevision = 0;
     DragFilter m_dragFilter;
     QMenu *m_contextMenu = nullptr;
 };

@@ -1,6 +1,8 @@
 #include <editor/FindBar.h>
 
+#include <core/PageSearch.h>
 #include <core/TextSearch.h>
+#include <editor/BackgroundSearch.h>
 #include <editor/Editor.h>
 #include <ui/Guard.h>
 
@@ -23,6 +25,8 @@ QString matchCountText(int count)
 {
     return count == 1 ? u"1 match"_s : u"%1 matches"_s.arg(count);
 }
+
+const QString kTooCostly = u"The pattern is too costly on this page"_s;
 
 } // namespace
 
@@ -89,9 +93,16 @@ FindBar::FindBar(Editor *editor, QWidget *parent)
     connect(m_replace, &QPushButton::clicked, this, guarded(window, [this] { replace(); }));
     connect(m_replaceAll, &QPushButton::clicked, this, guarded(window, [this] { replaceAll(); }));
     connect(m_close, &QToolButton::clicked, this, guarded(window, [this] { close(); }));
-    connect(m_findText, &QLineEdit::textChanged, this, guarded(window, [this] { updateCount(); }));
+    connect(m_findText, &QLineEdit::textChanged, this, guarded(window, [this] { fieldsEdited(); }));
     for (QCheckBox *option : {m_matchCase, m_wholeWord, m_regularExpression})
-        connect(option, &QCheckBox::toggled, this, guarded(window, [this] { updateCount(); }));
+        connect(option, &QCheckBox::toggled, this, guarded(window, [this] { fieldsEdited(); }));
+
+    m_counter = new BackgroundSearch(*m_editor, this);
+    m_counter->setObjectName(u"MatchCounter"_s);
+    connect(m_counter, &BackgroundSearch::finished, this, [this, window](const PageSearch &search) {
+        runGuarded(window, [&] { counted(search); });
+    });
+    connect(m_counter, &BackgroundSearch::progressed, m_count, [this] { m_count->setText(u"Searching…"_s); });
     // The count follows the page while the bar is open, a moment after the
     // typing stops: counting goes through the whole page.
     m_recount = new QTimer(this);
@@ -99,9 +110,24 @@ FindBar::FindBar(Editor *editor, QWidget *parent)
     m_recount->setInterval(kRecountDelayMs);
     connect(m_recount, &QTimer::timeout, this, guarded(window, [this] {
         if (isVisible())
-            updateCount();
+            startCount();
     }));
     connect(m_editor, &Editor::changed, m_recount, qOverload<>(&QTimer::start));
+
+    m_stepper = new BackgroundSearch(*m_editor, this);
+    m_stepper->setObjectName(u"StepSearch"_s);
+    connect(m_stepper, &BackgroundSearch::finished, this, [this, window](const PageSearch &search) {
+        runGuarded(window, [&] { stepDone(search); });
+    });
+    connect(m_stepper, &BackgroundSearch::progressed, m_note, [this](int percent) {
+        setNote(u"Searching… %1%"_s.arg(percent));
+    });
+    connect(m_stepper, &BackgroundSearch::stoppedByChange, m_note, [this] {
+        setNote(m_step == Step::ReplaceAll ? u"Replace All stopped: the page changed, nothing was replaced"_s
+                                           : QString());
+    });
+    // Esc in the page stops a step too: F3 leaves the focus there.
+    m_editor->focusProxy()->installEventFilter(this);
 }
 
 FindBar::~FindBar() = default;
@@ -125,15 +151,16 @@ void FindBar::open(bool withReplace)
     }
     for (QWidget *control : std::initializer_list<QWidget *>{m_replaceLabel, m_replaceText, m_replace, m_replaceAll})
         control->setVisible(withReplace);
-    setNote(QString());
     show();
-    updateCount();
+    fieldsEdited();
     m_findText->setFocus(Qt::ShortcutFocusReason);
     m_findText->selectAll();
 }
 
 void FindBar::close()
 {
+    m_stepper->stop();
+    m_counter->stop();
     hide();
     m_editor->setFocus(Qt::OtherFocusReason);
 }
@@ -142,7 +169,7 @@ void FindBar::reveal()
 {
     if (isHidden()) {
         show();
-        updateCount();
+        startCount();
     }
 }
 
@@ -186,22 +213,13 @@ void FindBar::find(bool forward)
     const TextSearch search = this->search();
     if (!checkSearch(search))
         return;
-    const QString text = m_editor->text();
     const int start = m_editor->selStart();
-    std::optional<TextMatch> found = forward ? search.next(text, start + m_editor->selLength())
-                                             : search.previous(text, start);
-    QString note;
-    if (!found) {
-        found = forward ? search.next(text, 0) : search.previous(text, static_cast<int>(text.size()) + 1);
-        note = forward ? u"Passed the end of the page, went on from the start"_s
-                       : u"Passed the start of the page, went on from the end"_s;
+    if (forward) {
+        const PagePlace after = m_stepper->placeAt(start + m_editor->selLength());
+        startStep(Step::Next, PageSearch::next(search, after, m_stepper->pageSize()));
+    } else {
+        startStep(Step::Previous, PageSearch::previous(search, m_stepper->placeAt(start), m_stepper->end()));
     }
-    if (!found) {
-        setNote(u"Not found"_s);
-        return;
-    }
-    setNote(note);
-    m_editor->showSelection(found->start, found->length);
 }
 
 void FindBar::replace()
@@ -209,11 +227,15 @@ void FindBar::replace()
     const TextSearch search = this->search();
     if (!checkSearch(search))
         return;
-    const QString text = m_editor->text();
     const int start = m_editor->selStart();
-    const std::optional<TextMatch> selected = search.next(text, start);
-    if (selected && selected->start == start && selected->length == m_editor->selLength())
-        m_editor->replaceRange(start, selected->length, search.replacementFor(text, *selected, m_replaceText->text()));
+    const PageSearch selected =
+        m_stepper->runNow(PageSearch::at(search, m_stepper->placeAt(start), m_replaceText->text()));
+    if (selected.isTooCostly()) {
+        setNote(kTooCostly);
+        return;
+    }
+    if (selected.match() && selected.match()->length == m_editor->selLength())
+        m_editor->replaceRange(start, selected.match()->length, selected.replacement().text);
     findNext();
 }
 
@@ -222,25 +244,84 @@ void FindBar::replaceAll()
     const TextSearch search = this->search();
     if (!checkSearch(search))
         return;
-    const Replacement replaced = search.replaceAll(m_editor->text(), m_replaceText->text());
-    if (replaced.count == 0) {
+    startStep(Step::ReplaceAll, PageSearch::replacingAll(search, m_stepper->pageSize(), m_replaceText->text()));
+}
+
+bool FindBar::isSearching() const
+{
+    return m_stepper->isRunning();
+}
+
+// The next search takes the place of the note of the last one.
+void FindBar::startStep(Step step, PageSearch search)
+{
+    m_step = step;
+    setNote(QString());
+    m_stepper->start(std::move(search));
+}
+
+// Nothing of the page or the selection has changed until the step is done.
+void FindBar::stepDone(const PageSearch &search)
+{
+    if (search.isTooCostly()) {
+        setNote(kTooCostly);
+        return;
+    }
+    if (m_step == Step::ReplaceAll) {
+        const Replacement &replaced = search.replacement();
+        if (replaced.count == 0) {
+            setNote(u"Not found"_s);
+            return;
+        }
+        m_editor->replaceRange(replaced.start, replaced.length, replaced.text);
+        setNote(replaced.count == 1 ? u"Replaced 1 match"_s : u"Replaced %1 matches"_s.arg(replaced.count));
+        return;
+    }
+    const std::optional<TextMatch> found = search.match();
+    if (!found) {
         setNote(u"Not found"_s);
         return;
     }
-    m_editor->replaceRange(replaced.start, replaced.length, replaced.text);
-    setNote(replaced.count == 1 ? u"Replaced 1 match"_s : u"Replaced %1 matches"_s.arg(replaced.count));
+    QString note;
+    if (search.passedAnEnd())
+        note = m_step == Step::Next ? u"Passed the end of the page, went on from the start"_s
+                                    : u"Passed the start of the page, went on from the end"_s;
+    setNote(note);
+    m_editor->showSelection(found->start, found->length);
 }
 
-// A note of an earlier step no longer holds once the text or the page changed.
-void FindBar::updateCount()
+void FindBar::stopStep()
+{
+    m_stepper->stop();
+    setNote(m_step == Step::ReplaceAll ? u"Replace All stopped, nothing was replaced"_s : u"Search stopped"_s);
+}
+
+void FindBar::fieldsEdited()
+{
+    m_stepper->stop();
+    setNote(search().errorMessage());
+    startCount();
+}
+
+void FindBar::startCount()
 {
     const TextSearch search = this->search();
-    setNote(search.errorMessage());
     if (!search.isValid()) {
+        m_counter->stop();
         m_count->clear();
         return;
     }
-    m_count->setText(matchCountText(search.count(m_editor->text())));
+    m_counter->start(PageSearch::counting(search, m_counter->pageSize()));
+}
+
+void FindBar::counted(const PageSearch &search)
+{
+    if (search.isTooCostly()) {
+        m_count->clear();
+        setNote(kTooCostly);
+        return;
+    }
+    m_count->setText(matchCountText(search.count()));
 }
 
 void FindBar::setNote(const QString &note)
@@ -253,9 +334,16 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+    if (watched == m_editor->focusProxy()) {
+        if (!escape || !isSearching())
+            return QWidget::eventFilter(watched, event);
+        stopStep();
+        return true;
+    }
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
-        runGuarded(window(), [this] { close(); });
+    if (escape) {
+        runGuarded(window(), [this] { escapePressed(); });
         return true;
     }
     if (enter && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
@@ -266,10 +354,19 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Esc stops a step that is searching, and closes the bar otherwise.
+void FindBar::escapePressed()
+{
+    if (isSearching())
+        stopStep();
+    else
+        close();
+}
+
 void FindBar::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        runGuarded(window(), [this] { close(); });
+        runGuarded(window(), [this] { escapePressed(); });
         return;
     }
     QWidget::keyPressEvent(event);

@@ -2,7 +2,9 @@
 
 #include <QWidget>
 
+class BackgroundSearch;
 class Editor;
+class PageSearch;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -18,6 +20,11 @@ class TextSearch;
 // all; a note of what the last step found and the number of matches. Enter
 // finds the next match and Shift+Enter the previous one; Esc closes the bar
 // and leaves the focus in the page with the match selected.
+//
+// Counting, finding and Replace All's search run between events, so that the
+// page stays editable: a step that takes longer than a moment says
+// "Searching…" (Esc stops it, in the bar or in the page), and the count
+// follows the page a moment after each change.
 class FindBar : public QWidget {
     Q_OBJECT
 
@@ -41,6 +48,8 @@ public:
     void replace();
     // Every match replaced in one change, which one undo takes back.
     void replaceAll();
+    // Whether a step (Next, Previous, Replace All) is still searching.
+    bool isSearching() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,15 +57,28 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    enum class Step { Next, Previous, ReplaceAll };
+
     void open(bool withReplace);
     TextSearch search() const;
     // False, and the reason in the note, for a text that cannot be searched.
     bool checkSearch(const TextSearch &search);
     void find(bool forward);
-    void updateCount();
+    // A note of an earlier step no longer holds once the text to find or an
+    // option changed: the count is worked out again.
+    void fieldsEdited();
+    void startCount();
+    void counted(const PageSearch &search);
+    void startStep(Step step, PageSearch search);
+    void stepDone(const PageSearch &search);
+    void stopStep();
+    void escapePressed();
     void setNote(const QString &note);
 
     Editor *m_editor;
+    BackgroundSearch *m_counter = nullptr;
+    BackgroundSearch *m_stepper = nullptr;
+    Step m_step = Step::Next;
     QLineEdit *m_findText = nullptr;
     QLineEdit *m_replaceText = nullptr;
     QCheckBox *m_matchCase = nullptr;

@@ -1,12 +1,16 @@
 // The find bar under the page and Go to Line, driven as a user does: the
-// Search menu, the bar's fields, options, buttons and keys.
+// Search menu, the bar's fields, options, buttons and keys; on large pages
+// and with costly patterns, the page stays editable while the bar searches.
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
+#include <editor/BackgroundSearch.h>
 #include <editor/Editor.h>
+#include <editor/FindBar.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +46,30 @@ struct FindWindow {
     QString count() const { return f.control<QLabel>(u"MatchCount"_s)->text(); }
     // The selection as "start+length".
     QString selection() const { return u"%1+%2"_s.arg(editor()->selStart()).arg(editor()->selLength()); }
+    FindBar *bar() const { return f.control<FindBar>(u"FindBar1"_s); }
+    BackgroundSearch *counter() const { return f.control<BackgroundSearch>(u"MatchCounter"_s); }
+    // A key typed into the page, delivered by the event loop.
+    void postKey(char16_t c) const
+    {
+        const int key = QChar(c).toUpper().unicode();
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(editor()->focusProxy(), new QKeyEvent(type, key, Qt::NoModifier, QString(QChar(c))));
+    }
 };
+
+// A page that takes a while to search: the pattern below tries each line's
+// run of a's in every way before it gives up on it (about a millisecond a
+// line), and finds the line's x.
+const QString slowPattern = u"(a|aa)+$|x"_s;
+QString slowPage(int lines)
+{
+    QString page;
+    for (int i = 0; i < lines; ++i)
+        page += QString(22, u'a') + u" x\r\n"_s;
+    return page;
+}
+
+const QString tooCostly = u"The pattern is too costly on this page"_s;
 
 } // namespace
 
@@ -64,6 +91,14 @@ private Q_SLOTS:
     void replaceAllIsOneUndo_data();
     void replaceAllIsOneUndo();
     void replaceRowOnlyWhenReplacing();
+    void runawayPatternEndsWithNoteWhileTyping();
+    void changeStopsCountAndAFreshOneFollows();
+    void escapeStopsLongSearch_data();
+    void escapeStopsLongSearch();
+    void replaceAllReportStays();
+    void replaceAllOnLargePage();
+    void findPreviousAmongManyMatches_data();
+    void findPreviousAmongManyMatches();
     void goToLine_data();
     void goToLine();
     void goToLineCancelled();
@@ -337,6 +372,184 @@ void TestFindBar::replaceRowOnlyWhenReplacing()
     QVERIFY(w.field()->hasFocus());
     w.f.trigger(u"Find1"_s);
     QVERIFY(w.replacement()->isHidden());
+}
+
+// A pattern that backtracks without end, typed with the bar open: the page
+// takes the keys typed meanwhile, and the count ends with the note.
+void TestFindBar::runawayPatternEndsWithNoteWhileTyping()
+{
+    QString page = slowPage(300);
+    for (int i = 0; i < 9000; ++i)
+        page += u"<p>A line of words on the page.</p>\r\n"_s;
+    page += QString(40, u'a') + u"!"_s;
+    FindWindow w;
+    QVERIFY(w.open(page, slowPattern));
+    w.editor()->setSelStart(0);
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    QVERIFY(w.counter()->isRunning());
+    QSignalSpy stopped(w.counter(), &BackgroundSearch::stoppedByChange);
+
+    w.postKey(u'z');
+    QTRY_VERIFY(w.editor()->text().startsWith(u'z'));
+    QCOMPARE(stopped.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.note(), tooCostly, 20000);
+    QCOMPARE(w.count(), QString());
+    QCOMPARE(w.editor()->text(), u"z"_s + page);
+    QVERIFY(w.f.ui.errors.isEmpty());
+}
+
+// Typing with the bar open: the key does not wait for the count, which it
+// stops; the count of the page as it now is follows.
+void TestFindBar::changeStopsCountAndAFreshOneFollows()
+{
+    const QString page = u"\r\n"_s + slowPage(400);
+    FindWindow w;
+    QVERIFY(w.open(page, slowPattern));
+    w.editor()->setSelStart(0);
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    QSignalSpy stopped(w.counter(), &BackgroundSearch::stoppedByChange);
+    QTRY_COMPARE(w.count(), u"Searching…"_s);
+
+    w.postKey(u'x');
+    QTRY_COMPARE(stopped.count(), 1);
+    QVERIFY(w.editor()->text().startsWith(u'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(w.count(), u"401 matches"_s, 20000);
+    QCOMPARE(stopped.count(), 1);
+}
+
+void TestFindBar::escapeStopsLongSearch_data()
+{
+    QTest::addColumn<QString>("item");      // how the bar is opened
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("button");    // empty: F3 from the page
+    QTest::addColumn<QString>("note");
+
+    // Without a match, a step goes through the whole page and on from its other end.
+    const QString none = u"(a|aa)+$"_s;
+    QTest::newRow("Next") << u"Find1"_s << none << u"FindNextButton"_s << u"Search stopped"_s;
+    QTest::newRow("Previous") << u"Find1"_s << none << u"FindPreviousButton"_s << u"Search stopped"_s;
+    QTest::newRow("Replace All") << u"Replace1"_s << slowPattern << u"ReplaceAllButton"_s
+                                 << u"Replace All stopped, nothing was replaced"_s;
+    QTest::newRow("F3 and Esc in the page") << u"Find1"_s << none << QString() << u"Search stopped"_s;
+}
+
+void TestFindBar::escapeStopsLongSearch()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, pattern);
+    QFETCH(QString, button);
+    QFETCH(QString, note);
+
+    const QString page = slowPage(3000);
+    FindWindow w;
+    QVERIFY(w.open(page, pattern, item));
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    w.replacement()->setText(u"y"_s);
+    w.editor()->setSelection(27, 5);
+    w.editor()->setModified(false);
+    QSignalSpy changes(w.editor(), &Editor::changed);
+
+    QWidget *escapeFrom = w.field();
+    if (button.isEmpty()) {
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QVERIFY(w.bar()->isHidden());
+        w.f.trigger(u"FindNext1"_s);
+        escapeFrom = w.editor()->focusProxy();
+        QTRY_VERIFY(escapeFrom->hasFocus());
+    } else {
+        w.click(button);
+    }
+    QVERIFY(w.bar()->isSearching());
+    // Its progress, once it has taken more than a moment.
+    QTRY_VERIFY(w.note().startsWith(u"Searching… "_s) && w.note().endsWith(u'%'));
+    QTest::keyClick(escapeFrom, Qt::Key_Escape);
+
+    QVERIFY(!w.bar()->isSearching());
+    QCOMPARE(w.note(), note);
+    QVERIFY(w.bar()->isVisible());
+    QCOMPARE(w.selection(), u"27+5"_s);
+    QCOMPARE(w.editor()->text(), page);
+    QCOMPARE(changes.count(), 0);
+    QVERIFY(!w.editor()->isModified());
+    // With nothing searching, Esc closes the bar.
+    if (!button.isEmpty()) {
+        QTest::keyClick(w.field(), Qt::Key_Escape);
+        QVERIFY(w.bar()->isHidden());
+    }
+}
+
+// The report of Replace All outlasts the count of the page it changed, and
+// the typing after it; it goes with the next edit of the text to find.
+void TestFindBar::replaceAllReportStays()
+{
+    FindWindow w;
+    QVERIFY(w.open(u"a a a"_s, u"a"_s, u"Replace1"_s));
+    w.replacement()->setText(u"b"_s);
+    QCOMPARE(w.count(), u"3 matches"_s);
+    w.click(u"ReplaceAllButton"_s);
+    QCOMPARE(w.note(), u"Replaced 3 matches"_s);
+    QTRY_COMPARE(w.count(), u"0 matches"_s);
+    QCOMPARE(w.note(), u"Replaced 3 matches"_s);
+
+    w.editor()->setSelStart(0);
+    w.editor()->replaceSelection(u"a"_s);
+    QTRY_COMPARE(w.count(), u"1 match"_s);
+    QCOMPARE(w.note(), u"Replaced 3 matches"_s);
+
+    w.field()->setText(u"b"_s);
+    QCOMPARE(w.note(), QString());
+    QCOMPARE(w.count(), u"3 matches"_s);
+}
+
+// A Replace All that takes a while shows how far it is, then replaces every
+// match in one change.
+void TestFindBar::replaceAllOnLargePage()
+{
+    const QString page = slowPage(800);
+    FindWindow w;
+    QVERIFY(w.open(page, slowPattern, u"Replace1"_s));
+    w.option(u"RegularExpression"_s)->setChecked(true);
+    w.replacement()->setText(u"y"_s);
+    QSignalSpy changes(w.editor(), &Editor::changed);
+
+    w.click(u"ReplaceAllButton"_s);
+    QTRY_VERIFY(w.note().startsWith(u"Searching… "_s));
+    QCOMPARE(changes.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(w.note(), u"Replaced 800 matches"_s, 30000);
+    QCOMPARE(changes.count(), 1);
+    QString expected = page;
+    expected.replace(u'x', u'y');
+    QCOMPARE(w.editor()->text(), expected);
+    w.f.trigger(u"Undo1"_s);
+    QCOMPARE(w.editor()->text(), page);
+}
+
+void TestFindBar::findPreviousAmongManyMatches_data()
+{
+    QTest::addColumn<bool>("regularExpression");
+    QTest::newRow("plain") << false;
+    QTest::newRow("regular expression") << true;
+}
+
+// Shift+Enter from the end of a page with 500,000 matches selects the last
+// match, then the one before.
+void TestFindBar::findPreviousAmongManyMatches()
+{
+    QFETCH(bool, regularExpression);
+    QString page;
+    page.reserve(5000000);
+    for (int i = 0; i < 500000; ++i)
+        page += u"x <p>a</p>"_s;
+    FindWindow w;
+    QVERIFY(w.open(page, u"x"_s));
+    w.option(u"RegularExpression"_s)->setChecked(regularExpression);
+    w.editor()->setSelStart(static_cast<int>(page.size()));
+    QTest::keyClick(w.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(w.selection(), u"4999990+1"_s);
+    QTest::keyClick(w.field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTRY_COMPARE(w.selection(), u"4999980+1"_s);
+    QCOMPARE(w.note(), QString());
+    QTRY_COMPARE(w.count(), u"500000 matches"_s);
 }
 
 void TestFindBar::goToLine_data()

@@ -3,7 +3,9 @@
 # Ctrl+N, Ctrl+F and Enter in the find bar, Esc back to the page with the
 # match selected, Ctrl+S through the save dialog and then straight to the
 # file, Ctrl+Z, and the zoom keys beside the Font Size keys that share their
-# keys with Shift.
+# keys with Shift. Then, on a page that takes seconds to search, Esc stops a
+# search and leaves the page as it was, and a key typed into the page while
+# F3 searches goes into the page at once.
 set -euo pipefail
 
 binary=$(realpath "$1")
@@ -87,4 +89,54 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# A page the expression below takes seconds to go through: it tries each
+# line's run of a's in every way before it gives up on it; FOUND at the end.
+slow=$work/site/slow.html
+awk 'BEGIN { for (i = 0; i < 2500; i++) printf "aaaaaaaaaaaaaaaaaaaaaa b\r\n"; printf "FOUND\r\n" }' >"$slow"
+start_pennix "$slow"
+main=$(wait_for_window "^Pennix 1\\.0 - $slow\$") || fail "the slow page did not open"
+sleep 0.5
+xdotool windowactivate --sync "$main"
+
+# Fails unless the page's first line is $1 and its last FOUND, as untouched.
+expect_ends() {  # first-line what
+    local page
+    page=$(editor_text)
+    [ "$(head -n 1 <<<"$page")" = "$1" ] || fail "$2 (first line: $(head -n 1 <<<"$page"))"
+    [ "$(tail -n 1 <<<"$page")" = FOUND ] || fail "$2 (last line: $(tail -n 1 <<<"$page"))"
+}
+
+# Ctrl+F, the expression, Tab to "Regular expression" and Space, back to the
+# field, Enter: it searches. Esc stops it with the bar still open, so End,
+# "q" and BackSpace edit the field, not the page; the next Esc closes the
+# bar and "Z" goes to the caret, at the start of the page, where it was.
+xdotool key --clearmodifiers ctrl+f
+sleep 0.3
+xdotool type --delay 20 '(a|aa)+$|FOUND'
+xdotool key Tab Tab Tab Tab Tab space shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+sleep 0.5
+xdotool key Escape
+sleep 0.2
+xdotool key End
+xdotool type --delay 20 'q'
+xdotool key BackSpace Escape
+sleep 0.2
+xdotool type --delay 20 'Z'
+sleep 0.3
+expect_ends 'Zaaaaaaaaaaaaaaaaaaaaaa b' "Esc did not stop the search in the bar"
+
+# F3 from the page searches with the focus there: "Y" typed meanwhile goes
+# in at once, and the change of the page ends the search, which would have
+# selected FOUND for "W", typed once it would have been done, to replace.
+xdotool key ctrl+Home F3
+sleep 0.5
+xdotool type --delay 20 'Y'
+sleep 6
+xdotool type --delay 20 'W'
+sleep 0.3
+expect_ends 'YWZaaaaaaaaaaaaaaaaaaaaaa b' "the keys typed during F3 did not reach the page, or F3 went on after it changed"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
 echo "e2e find: passed"
