@@ -3,9 +3,10 @@
 // 20 MB page of about 250,000 lines, a 5 MB page that is a single line and,
 // as the worst case, a 5 MB line without spaces;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
-// "</" completion), what working out the marks costs, and writing the
-// page's recovery file. Each figure is the median over repetitions; the peak
-// memory of the process is reported with each.
+// "</" completion), the rows ending in "/lines" with line numbers and the
+// caret's place read as the status bar reads it, what working out the marks
+// costs, and writing the page's recovery file. Each figure is the median
+// over repetitions; the peak memory of the process is reported with each.
 #include <core/RecoveryStore.h>
 #include <core/TextFile.h>
 #include <core/TextSearch.h>
@@ -112,11 +113,13 @@ struct Loaded {
     std::unique_ptr<QTimer> recoveryTimer = std::make_unique<QTimer>();
 };
 
-// A page, whether the editor helps with HTML on it, and whether it wraps.
+// A page, whether the editor helps with HTML on it, whether it wraps, and
+// whether it shows line numbers with the caret's place in the status bar.
 struct Setup {
     Page page;
     bool html;
     bool wrap = false;
+    bool lines = false;
     friend auto operator<=>(const Setup &, const Setup &) = default;
 };
 
@@ -168,6 +171,15 @@ Loaded &loadedPage(Setup setup)
             loaded.statusSink += loaded.editor->selStart() + loaded.editor->lineCount();
             loaded.recoveryTimer->start(1500);
         });
+        if (setup.lines) {
+            loaded.editor->setLineNumbers(true);
+            const auto showPlace = [&loaded] {
+                const Editor::Place place = loaded.editor->selStartPlace();
+                loaded.statusSink += place.line + place.column;
+            };
+            QObject::connect(loaded.editor.get(), &Editor::changed, loaded.editor.get(), showPlace);
+            QObject::connect(loaded.editor.get(), &Editor::selectionMoved, loaded.editor.get(), showPlace);
+        }
         loaded.editor->setWordWrap(setup.wrap);
         loaded.editor->loadLines(loaded.lines);
         QCoreApplication::processEvents();
@@ -477,6 +489,20 @@ void registerAll()
         repeated(benchmark::RegisterBenchmark((std::string(name) + "/20MB/html/wrap").c_str(), run,
                                               Setup{TwentyMegabytes, true, true}),
                  20);
+    }
+    // Line numbers on, and the caret's place read as the status bar does,
+    // after every change and caret move.
+    const std::pair<const char *, Case> withLines[] = {
+        {"type_at_end", typeAtEnd},
+        {"type_in_middle", typeInMiddle},
+        {"move_caret", moveCaret},
+    };
+    for (const auto &[name, run] : withLines) {
+        for (const Page page : {TwentyMegabytes, LongLine}) {
+            repeated(benchmark::RegisterBenchmark((std::string(name) + "/" + pageName(page) + "/html/lines").c_str(),
+                                                  run, Setup{page, true, false, true}),
+                     page == TwentyMegabytes ? 200 : 10);
+        }
     }
 }
 

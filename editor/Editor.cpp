@@ -1,6 +1,7 @@
 #include <editor/Editor.h>
 
 #include "HtmlMarks.h"
+#include "LineColumns.h"
 #include "ScintillaView.h"
 
 #include <core/LineBreaks.h>
@@ -21,6 +22,12 @@ namespace {
 
 using Sci = QsciScintillaBase;
 using LineBreaks::withCrLf;
+
+// The fewest digits the line-number margin has room for, so that it does not
+// widen while a small page grows.
+constexpr int fewestLineNumberDigits = 4;
+// Pixels beside the numbers, so that they do not touch the text.
+constexpr int lineNumberPadding = 8;
 
 // Bytes a loaded page can grow by before the engine needs a larger buffer.
 constexpr qsizetype typingRoom = 64 * 1024;
@@ -64,6 +71,7 @@ Editor::Editor(QWidget *parent)
     m_marks = new HtmlMarks(*m_view);
     connect(m_marks, &HtmlMarks::updated, this, &Editor::marksUpdated);
     connect(this, &Editor::changed, m_marks, &HtmlMarks::textChanged);
+    m_columns = new LineColumns(*m_view);
     // Sent for typed characters and line breaks only, never for text the
     // program puts in.
     connect(m_view, &QsciScintillaBase::SCN_CHARADDED, this, [this](int added) {
@@ -76,6 +84,11 @@ Editor::Editor(QWidget *parent)
         if (type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))
             ++m_textRevision;
     });
+    connect(m_view, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & QsciScintillaBase::SC_UPDATE_SELECTION)
+            Q_EMIT selectionMoved();
+    });
+    m_view->send(Sci::SCI_SETMARGINTYPEN, 0, Sci::SC_MARGIN_NUMBER);
 }
 
 Editor::~Editor() = default;
@@ -95,6 +108,8 @@ void Editor::installAccessibilityBridge()
 void Editor::noteChange()
 {
     m_modified = true;
+    if (m_lineNumbers)
+        fitLineNumbers();
     Q_EMIT changed();
 }
 
@@ -367,6 +382,13 @@ void Editor::goToLine(int line)
     m_view->send(Sci::SCI_GOTOLINE, target);
 }
 
+Editor::Place Editor::selStartPlace() const
+{
+    const long start = m_view->send(Sci::SCI_GETSELECTIONSTART);
+    return {static_cast<int>(m_view->send(Sci::SCI_LINEFROMPOSITION, start)) + 1,
+            static_cast<int>(m_columns->columnAt(start)) + 1};
+}
+
 int Editor::findFrom(int startOffset, const QString &what) const
 {
     const long total = m_view->send(Sci::SCI_GETLENGTH);
@@ -435,6 +457,7 @@ void Editor::setBackgroundColor(const QColor &color)
 {
     m_view->setPaper(color);
     m_view->refreshStyles();
+    refreshLineNumberLook();
     if (m_marks->isActive())
         m_marks->refreshColours();
 }
@@ -448,6 +471,7 @@ void Editor::setTextColor(const QColor &color)
 {
     m_view->setColor(color);
     m_view->refreshStyles();
+    refreshLineNumberLook();
 }
 
 QColor Editor::textColor() const
@@ -463,6 +487,7 @@ void Editor::setTextFont(const QFont &font)
     m_view->setPaper(paper);
     m_view->setColor(color);
     m_view->refreshStyles();
+    refreshLineNumberLook();
 }
 
 QFont Editor::textFont() const
@@ -473,6 +498,8 @@ QFont Editor::textFont() const
 void Editor::setZoom(int steps)
 {
     m_view->send(Sci::SCI_SETZOOM, std::clamp(steps, minZoom, maxZoom));
+    m_lineNumberDigits = -1;
+    fitLineNumbers();
 }
 
 int Editor::zoom() const
@@ -608,11 +635,47 @@ void Editor::indentNewLine()
     const long splitEnd = m_view->send(Sci::SCI_GETLINEENDPOSITION, line - 1);
     QByteArray indent;
     for (long pos = split; pos < splitEnd; ++pos) {
-        const auto byte = static_cast<char>(m_view->send(Sci::SCI_GETCHARAT, static_cast<unsigned long>(pos)));
+        const auto byte = static_cast<char>(m_view->send(Sci::SCI_GETCHARAT, pos));
         if (byte != ' ' && byte != '\t')
             break;
         indent += byte;
     }
     if (!indent.isEmpty())
-        m_view->send(Sci::SCI_ADDTEXT, static_cast<unsigned long>(indent.size()), indent.constData());
+        m_view->send(Sci::SCI_ADDTEXT, indent.size(), indent.constData());
+}
+
+void Editor::setLineNumbers(bool on)
+{
+    m_lineNumbers = on;
+    refreshLineNumberLook();
+}
+
+// The margin widens as the count of lines gains a digit: a change of its
+// width makes the engine lay out the screen again, so only a new digit sets it.
+void Editor::fitLineNumbers()
+{
+    int digits = 0;
+    if (m_lineNumbers) {
+        digits = 1;
+        for (long lines = m_view->send(Sci::SCI_GETLINECOUNT); lines >= 10; lines /= 10)
+            ++digits;
+        digits = std::max(digits, fewestLineNumberDigits);
+    }
+    if (digits == m_lineNumberDigits)
+        return;
+    m_lineNumberDigits = digits;
+    const QByteArray widest(digits, '9');
+    const long width = digits == 0
+        ? 0
+        : m_view->send(Sci::SCI_TEXTWIDTH, Sci::STYLE_LINENUMBER, widest.constData()) + lineNumberPadding;
+    m_view->send(Sci::SCI_SETMARGINWIDTHN, 0, width);
+}
+
+// The numbers in the text's font and colour on the page's background.
+void Editor::refreshLineNumberLook()
+{
+    if (m_lineNumbers)
+        m_view->copyStyle(0, Sci::STYLE_LINENUMBER);
+    m_lineNumberDigits = -1;
+    fitLineNumbers();
 }

@@ -13,6 +13,7 @@
 #include <functional>
 
 class HtmlMarks;
+class LineColumns;
 class ScintillaView;
 class QMenu;
 class QMimeData;
@@ -97,6 +98,15 @@ public:
 
     // Lines of the text, counted from 1 (a wrapped line is one line here).
     int caretLine() const;
+    // Where the selection starts (the caret, with nothing selected): its
+    // line, and its column in characters, a tab reaching the next multiple
+    // of the engine's tab width; both counted from 1.
+    struct Place {
+        int line = 1;
+        int column = 1;
+        friend bool operator==(const Place &, const Place &) = default;
+    };
+    Place selStartPlace() const;
     // The caret at the start of that line, or of the last line past the end.
     void goToLine(int line);
 
@@ -125,6 +135,12 @@ public:
     int zoom() const;
     static constexpr int minZoom = -10;
     static constexpr int maxZoom = 20;
+
+    // A margin with the number of each line, in the page's colours and wide
+    // enough for the last line's number (four digits at least); off until
+    // turned on.
+    void setLineNumbers(bool on);
+    bool lineNumbers() const { return m_lineNumbers; }
 
     // Whether the Tab key moves the focus into the editor (clicks always do).
     void setTabStop(bool on);
@@ -190,6 +206,9 @@ Q_SIGNALS:
     void zoomWheeled(int steps);
     // The marks were worked out again.
     void marksUpdated();
+    // The caret or the selection may have moved: sent when the engine next
+    // shows the page, at most once a paint.
+    void selectionMoved();
 
 private:
     friend class ScintillaView;
@@ -204,12 +223,17 @@ private:
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
     void indentNewLine();
+    void fitLineNumbers();
+    void refreshLineNumberLook();
     QList<Mark> inOffsets(const auto &drawn) const;
 
     ScintillaView *m_view = nullptr;
     HtmlMarks *m_marks = nullptr;
+    LineColumns *m_columns = nullptr;
     bool m_modified = false;
     quint64 m_textRevision = 0;
     DragFilter m_dragFilter;
     QMenu *m_contextMenu = nullptr;
+    bool m_lineNumbers = false;
+    int m_lineNumberDigits = 0;  // the digits the margin has room for, 0 while hidden
 };

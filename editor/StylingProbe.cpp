@@ -55,6 +55,21 @@ QPoint pointAt(Editor &editor, int offset)
             static_cast<int>(view->send(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position))};
 }
 
+int lineNumberWidth(Editor &editor)
+{
+    return static_cast<int>(viewOf(editor)->send(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0));
+}
+
+QColor lineNumberForeground(Editor &editor)
+{
+    return foreground(editor, QsciScintillaBase::STYLE_LINENUMBER);
+}
+
+QColor lineNumberBackground(Editor &editor)
+{
+    return background(editor, QsciScintillaBase::STYLE_LINENUMBER);
+}
+
 void restMouseAt(Editor &editor, int offset)
 {
     auto *view = viewOf(editor);

@@ -33,6 +33,12 @@ QList<std::pair<QString, QColor>> styleSheetColours(Editor &editor);
 // The point in the view where the character at offset is drawn.
 QPoint pointAt(Editor &editor, int offset);
 
+// The width of the line-number margin in pixels, 0 while it is hidden, and
+// the colours of its numbers and of its background.
+int lineNumberWidth(Editor &editor);
+QColor lineNumberForeground(Editor &editor);
+QColor lineNumberBackground(Editor &editor);
+
 // The engine's report that the mouse rests on the character at offset
 // (dwell), and that it moved on.
 void restMouseAt(Editor &editor, int offset);

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -137,6 +138,13 @@ private Q_SLOTS:
     void ctrlWheelAsksToZoom();
     void zoomKeysLeftToTheProgram_data();
     void zoomKeysLeftToTheProgram();
+    void selStartPlace_data();
+    void selStartPlace();
+    void placeOnALongLineFollowsEdits();
+    void selectionMovedFollowsTheCaret();
+    void lineNumbersOffUntilTurnedOn();
+    void lineNumberMarginGrows();
+    void lineNumbersInThePageColours();
 };
 
 void TestEditor::offsets_data()
@@ -1320,6 +1328,191 @@ void TestEditor::zoomKeysLeftToTheProgram()
     window.editor->setFocus();
     QTest::keyClick(window.view(), Qt::Key(key), Qt::ControlModifier);
     QCOMPARE(window.editor->zoom(), 0);
+}
+
+void TestEditor::selStartPlace_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("empty page") << QString() << 0 << 0 << 1 << 1;
+    QTest::newRow("in the first line") << u"abc"_s << 2 << 0 << 1 << 3;
+    QTest::newRow("at the end") << u"abc"_s << 3 << 0 << 1 << 4;
+    QTest::newRow("second line") << u"a\r\nbc"_s << 4 << 0 << 2 << 2;
+    QTest::newRow("start of the last, empty line") << u"a\r\n"_s << 3 << 0 << 2 << 1;
+    QTest::newRow("after a tab") << u"\tx"_s << 1 << 0 << 1 << 9;
+    QTest::newRow("after a tab and a character") << u"\tx"_s << 2 << 0 << 1 << 10;
+    QTest::newRow("a tab to the next stop") << u"ab\tx"_s << 3 << 0 << 1 << 9;
+    QTest::newRow("a tab at a stop") << u"abcdefgh\tx"_s << 9 << 0 << 1 << 17;
+    QTest::newRow("characters, not code units") << u"\U0001F600\u4E2D\u00E9x"_s << 4 << 0 << 1 << 4;
+    QTest::newRow("a selection: its start") << u"abc\r\ndef"_s << 6 << 3 << 2 << 2;
+    QTest::newRow("a selection over lines") << u"abc\r\ndef"_s << 1 << 6 << 1 << 2;
+}
+
+void TestEditor::selStartPlace()
+{
+    QFETCH(QString, page);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    Editor editor;
+    editor.setText(page);
+    editor.setSelection(start, length);
+    QCOMPARE(editor.selStartPlace(), (Editor::Place{line, column}));
+}
+
+// The columns of a long line are kept along it: after edits before the
+// caret, after it and on other lines, and caret moves back and forth, each
+// column is the one the line's characters give.
+void TestEditor::placeOnALongLineFollowsEdits()
+{
+    const auto expectedPlace = [](const QString &text, int offset) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
+        int column = 0;
+        for (qsizetype i = lineStart; i < offset; ++i) {
+            if (text[i] == u'\t')
+                column = (column / 8 + 1) * 8;
+            else if (!text[i].isLowSurrogate())
+                ++column;
+        }
+        return Editor::Place{int(text.left(offset).count(u'\n')) + 1, column + 1};
+    };
+    QString line = longRun(200000, 7);
+    for (qsizetype i = 50; i < line.size(); i += 997)
+        line[i] = u'\t';
+    line.insert(120000, u"\U0001F600"_s);
+    Editor editor;
+    editor.setText(u"first\r\n"_s + line + u"\r\nlast"_s);
+
+    quint32 seed = 99;
+    const auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(below));
+    };
+    for (int step = 0; step < 60; ++step) {
+        const QString text = editor.text();
+        int at = 7 + next(int(line.size()));
+        if (text[at].isLowSurrogate())
+            ++at;
+        switch (step % 4) {
+        case 0:  // typed at the caret, which moves on
+            editor.setSelStart(at);
+            QCOMPARE(editor.selStartPlace(), expectedPlace(text, at));
+            QTest::keyClick(editor.focusProxy(), step % 8 ? Qt::Key_X : Qt::Key_Tab);
+            break;
+        case 1:  // a change before the caret
+            editor.setSelStart(at);
+            QCOMPARE(editor.selStartPlace(), expectedPlace(text, at));
+            editor.replaceRange(at - next(at - 7) - 1, 1, step % 3 ? u"\t"_s : u"\u4E2D\u4E2D"_s);
+            break;
+        case 2:  // a change after it, and on the first line
+            editor.setSelStart(at);
+            QCOMPARE(editor.selStartPlace(), expectedPlace(text, at));
+            editor.replaceRange(at + 3, 2, QString());
+            editor.replaceRange(2, 1, u"yy"_s);
+            break;
+        default:  // the caret moved back, then forward
+            editor.setSelStart(at);
+            QCOMPARE(editor.selStartPlace(), expectedPlace(text, at));
+            editor.setSelStart(at - next(at - 7));
+            break;
+        }
+        QCOMPARE(editor.selStartPlace(), expectedPlace(editor.text(), editor.selStart()));
+    }
+    editor.setSelStart(editor.length());
+    QCOMPARE(editor.selStartPlace(), (Editor::Place{3, 5}));
+}
+
+void TestEditor::selectionMovedFollowsTheCaret()
+{
+    Window window;
+    QVERIFY(window.showActive());
+    window.editor->setText(u"one\r\ntwo\r\nthree"_s);
+    window.editor->setFocus();
+    QSignalSpy moved(window.editor, &Editor::selectionMoved);
+    QTest::keyClick(window.view(), Qt::Key_Down);
+    QTRY_VERIFY(moved.size() > 0);
+    QCOMPARE(window.editor->selStartPlace(), (Editor::Place{2, 1}));
+    moved.clear();
+    window.editor->goToLine(3);
+    QTRY_VERIFY(moved.size() > 0);
+    QCOMPARE(window.editor->selStartPlace(), (Editor::Place{3, 1}));
+    moved.clear();
+    QVERIFY(window.editor->findNext(u"ee"_s));
+    QTRY_VERIFY(moved.size() > 0);
+    QCOMPARE(window.editor->selStartPlace(), (Editor::Place{3, 4}));
+}
+
+void TestEditor::lineNumbersOffUntilTurnedOn()
+{
+    Editor editor;
+    editor.setText(u"a\r\nb"_s);
+    QVERIFY(!editor.lineNumbers());
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), 0);
+    editor.setLineNumbers(true);
+    QVERIFY(editor.lineNumbers());
+    const int width = StylingProbe::lineNumberWidth(editor);
+    // Room for four digits in the text's font.
+    QVERIFY2(width > QFontMetrics(editor.textFont()).horizontalAdvance(u"9999"_s), qPrintable(QString::number(width)));
+    editor.setLineNumbers(false);
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), 0);
+    editor.setLineNumbers(true);
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), width);
+}
+
+// Wide enough for the number of the last line: four digits to 9,999 lines,
+// then a digit more at 10,000 and at 100,000, whether the page is loaded or
+// typed; narrower again when lines go, and wider with the text zoomed in.
+void TestEditor::lineNumberMarginGrows()
+{
+    const auto lines = [](int count) { return QString(u"x\r\n"_s).repeated(count - 1) + u'x'; };
+    Editor editor;
+    editor.setLineNumbers(true);
+    editor.setText(u"x"_s);
+    const int four = StylingProbe::lineNumberWidth(editor);
+    editor.setText(lines(9999));
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), four);
+    editor.setSelStart(editor.length());
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Return);
+    const int five = StylingProbe::lineNumberWidth(editor);
+    QVERIFY2(five > four, qPrintable(u"%1 %2"_s.arg(four).arg(five)));
+    QVERIFY(five > QFontMetrics(editor.textFont()).horizontalAdvance(u"99999"_s));
+    QTest::keyClick(editor.focusProxy(), Qt::Key_Backspace);
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), four);
+    editor.setText(lines(10000));
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), five);
+    editor.setText(lines(99999));
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), five);
+    editor.setText(lines(100000));
+    const int six = StylingProbe::lineNumberWidth(editor);
+    QVERIFY2(six > five, qPrintable(u"%1 %2"_s.arg(five).arg(six)));
+    QVERIFY(six > QFontMetrics(editor.textFont()).horizontalAdvance(u"999999"_s));
+    editor.setZoom(4);
+    QVERIFY(StylingProbe::lineNumberWidth(editor) > six);
+    editor.setZoom(0);
+    QCOMPARE(StylingProbe::lineNumberWidth(editor), six);
+}
+
+void TestEditor::lineNumbersInThePageColours()
+{
+    Editor editor;
+    editor.setBackgroundColor(QColor(0x00, 0x00, 0x80));
+    editor.setTextColor(QColor(0xFF, 0xFF, 0xFF));
+    editor.setLineNumbers(true);
+    QCOMPARE(StylingProbe::lineNumberBackground(editor), QColor(0x00, 0x00, 0x80));
+    QCOMPARE(StylingProbe::lineNumberForeground(editor), QColor(0xFF, 0xFF, 0xFF));
+    editor.setBackgroundColor(QColor(0xC0, 0xC0, 0xC0));
+    editor.setTextColor(QColor(0x80, 0x00, 0x00));
+    QCOMPARE(StylingProbe::lineNumberBackground(editor), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(StylingProbe::lineNumberForeground(editor), QColor(0x80, 0x00, 0x00));
+    editor.setHtmlAssistance(true);
+    editor.setBackgroundColor(QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(StylingProbe::lineNumberBackground(editor), QColor(0xFF, 0xFF, 0xFF));
 }
 
 QTEST_MAIN(TestEditor)
