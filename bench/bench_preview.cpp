@@ -56,8 +56,8 @@ void firstRender(benchmark::State &state)
     const QString text = makePage(2000);
     for (auto _ : state) {
         auto pane = std::unique_ptr<LivePreview>(createLivePreview(nullptr, {}));
-        pane->widget()->resize(800, 1000);
-        pane->widget()->show();
+        pane->resize(800, 1000);
+        pane->show();
         if (!renderAndWait(*static_cast<PreviewPane *>(pane.get()), text, pagePath()))
             state.SkipWithError("the page did not load");
     }

@@ -1,23 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
 
 // The rendering pane as the engine module makes it. The window side knows
 // only this interface, so the browser engine is loaded the first time the
 // pane is shown and never at a start with the pane hidden.
-class LivePreview {
+class LivePreview : public QWidget {
 public:
     // Why the page's render process ended.
     enum class Ending { Crashed, Killed, StoppedAnswering, Exited };
     using EndingHandler = std::function<void(Ending)>;
 
-    virtual ~LivePreview() = default;
+    using QWidget::QWidget;
 
-    virtual QWidget *widget() = 0;
     // Shows text as the page at pagePath (which need not exist), with the
     // files of its site, the folder siteRoot (none when it is empty): its
     // relative and root-relative pictures, style sheets and scripts come

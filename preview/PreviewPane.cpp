@@ -28,7 +28,7 @@ QString scrollScript(QPointF position)
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : QWidget(parent), m_ended(std::move(ended))
+PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : LivePreview(parent), m_ended(std::move(ended))
 {
     setObjectName(QStringLiteral("PreviewPane"));
     EngineSetup::prepare();

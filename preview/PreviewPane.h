@@ -4,7 +4,6 @@
 
 #include <QPointF>
 #include <QTimer>
-#include <QWidget>
 
 #include <optional>
 
@@ -20,7 +19,7 @@ class QWebEngineView;
 // web: it reads nothing outside its site and opens nothing without the
 // user. The page runs in a render process of its own; one whose
 // script stops answering is ended, so the next render can start afresh.
-class PreviewPane : public QWidget, public LivePreview {
+class PreviewPane : public LivePreview {
     Q_OBJECT
 
 public:
@@ -31,7 +30,6 @@ public:
     PreviewPane(QWidget *parent, EndingHandler ended);
     ~PreviewPane() override;
 
-    QWidget *widget() override { return this; }
     void render(const QString &text, const QString &pagePath, const QString &siteRoot) override;
 
     QWebEngineView *view() const { return m_view; }

@@ -63,17 +63,17 @@ PreviewPanel::PreviewPanel(Page page, QWidget *parent, EngineFactory engine)
     layout->addWidget(m_noteBar);
 
     // F5 acts while the pane is shown, wherever the focus is in the window.
-    m_refresh = new QAction(QStringLiteral("Refresh Preview"), this);
-    m_refresh->setObjectName(QStringLiteral("PreviewRefresh"));
-    m_refresh->setShortcut(QKeySequence(Qt::Key_F5));
-    m_refresh->setShortcutContext(Qt::WindowShortcut);
-    addAction(m_refresh);
+    auto *refreshAction = new QAction(QStringLiteral("Refresh Preview"), this);
+    refreshAction->setObjectName(QStringLiteral("PreviewRefresh"));
+    refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    refreshAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(refreshAction);
 
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
 
     connect(&m_pause, &QTimer::timeout, this, guarded(this, [this] { render(); }));
-    connect(m_refresh, &QAction::triggered, this, guarded(this, [this] { refresh(); }));
+    connect(refreshAction, &QAction::triggered, this, guarded(this, [this] { refresh(); }));
     connect(m_reload, &QPushButton::clicked, this, guarded(this, [this] { refresh(); }));
 }
 
@@ -150,7 +150,7 @@ void PreviewPanel::createEngine()
 {
     const LivePreviewFactory factory = m_engine();
     m_preview = factory(this, [this](LivePreview::Ending ending) { renderProcessEnded(ending); });
-    layout()->addWidget(m_preview->widget());
+    layout()->addWidget(m_preview);
 }
 
 void PreviewPanel::render()

@@ -2,13 +2,13 @@
 
 #include <preview/LivePreview.h>
 
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 
-class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -49,10 +49,9 @@ public:
     // site is another now.
     void workingDirectoryChanged();
 
-    bool hasEngine() const { return m_preview != nullptr; }
+    bool hasEngine() const { return !m_preview.isNull(); }
     LivePreview *preview() const { return m_preview; }
     QString noteText() const;
-    QAction *refreshAction() const { return m_refresh; }
     // The page's file, or for an untitled page "Untitled" in the working directory.
     QString pagePath() const;
     // The folder the page's site is served from (see SiteRoot).
@@ -72,11 +71,10 @@ private:
 
     Page m_page;
     EngineFactory m_engine;
-    LivePreview *m_preview = nullptr;
+    QPointer<LivePreview> m_preview;
     QFrame *m_noteBar = nullptr;
     QLabel *m_note = nullptr;
     QPushButton *m_reload = nullptr;
-    QAction *m_refresh = nullptr;
     QTimer m_pause;
     QString m_renderedPath;
     QString m_renderedRoot;

@@ -770,7 +770,7 @@ void TestPreview::largePageWaitsForSaveOrF5()
     QCOMPARE(rendered.size(), 0);
     QCOMPARE(panel.noteText(), note);
 
-    panel.refreshAction()->trigger();  // F5
+    panel.findChild<QAction *>(QStringLiteral("PreviewRefresh"))->trigger();  // F5
     QVERIFY(rendered.wait(kLoadTimeoutMs));
     QCOMPARE(evaluate(*pane, QStringLiteral("document.querySelector('h1').textContent")).toString(), QStringLiteral("Typed"));
 

@@ -147,7 +147,7 @@ void TestPreviewWindow::keysFromTheEditor()
     QTest::keyClick(editor, Qt::Key_F12);
     QVERIFY(panel->isVisible());
     QTRY_VERIFY(panel->hasEngine());
-    QSignalSpy refreshed(panel->refreshAction(), &QAction::triggered);
+    QSignalSpy refreshed(panel->findChild<QAction *>(QStringLiteral("PreviewRefresh")), &QAction::triggered);
     QTest::keyClick(editor, Qt::Key_F5);
     QCOMPARE(refreshed.size(), 1);
     QTest::keyClick(editor, Qt::Key_F12, Qt::ControlModifier);
