@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QOpenGLContext>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +70,7 @@ void TestPreviewWindow::startWithThePaneHiddenLoadsNoEngine()
     QVERIFY(!f.control(QStringLiteral("LivePreview1"))->isChecked());
     QVERIFY(!f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
     QVERIFY(!engineLoaded());
+    QVERIFY(!QOpenGLContext::globalShareContext());
     QVERIFY(f.ui.errors.isEmpty());
 }
 
@@ -110,6 +112,8 @@ void TestPreviewWindow::paneStateKeptAcrossRestart()
     QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->isVisible());
     QVERIFY(f.control(QStringLiteral("LivePreview1"))->isChecked());
     QTRY_VERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->hasEngine());
+    // Made by the program before the engine's first object, on this Qt.
+    QVERIFY(QOpenGLContext::globalShareContext());
     QCOMPARE(f.environment.readFile(f.environment.settingsFile()),
              QByteArray("[Desktop]\r\nNew=No\r\n[Preview]\r\nVisible=1\r\n"));
 
