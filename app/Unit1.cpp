@@ -7,7 +7,8 @@
 #include <editor/Editor.h>
 #include <editor/FindBar.h>
 #include <resources/Resources.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsLocation.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
 #include <ui/WindowSetup.h>
@@ -69,6 +70,7 @@ QList<FileDialog::Filter> saveFilters()
 
 TForm1::TForm1(QWidget *parent)
     : QMainWindow(parent),
+      IniFile(std::make_unique<SettingsFile>(SettingsLocation::filePath())),
       OpenDialog1(FileDialogRequest::Mode::Open, QStringLiteral("Open ..."), openFilters(), QStringLiteral(".html")),
       SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html"))
 {

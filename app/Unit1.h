@@ -24,7 +24,6 @@ class FindBar;
 struct MenuColumn;
 class FileListBox;
 class FileWatch;
-class IniFile;
 class Panel;
 class QAction;
 class QFrame;
@@ -35,6 +34,7 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class RecoveryStore;
+class SettingsFile;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -53,7 +53,7 @@ public:
     // Document state.
     QString CurrentFile;
     Html::BodyColors bodyColors;  // written by the body wizard
-    std::unique_ptr<::IniFile> IniFile;
+    std::unique_ptr<SettingsFile> IniFile;  // the settings file, pennix.ini
 
     // The page editor, which the wizards write into.
     Editor *RichEdit1 = nullptr;

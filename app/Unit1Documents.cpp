@@ -7,7 +7,8 @@
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
 #include <printing/DocumentPrinter.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 #include <ui/Guard.h>
 #include <ui/ModalUi.h>
 
@@ -71,7 +72,7 @@ void TForm1::RichEdit1Change()
     showLineCount(RichEdit1->selStart());
     scheduleRecoveryFile();
     if (IniFile)
-        m_markerWrite.run([this] { IniFile->writeString(QStringLiteral("Desktop"), QStringLiteral("New"), QStringLiteral("No")); });
+        m_markerWrite.run([this] { IniFile->writeString(SettingsKeys::Desktop::section, SettingsKeys::Desktop::firstRun, QStringLiteral("No")); });
 }
 
 void TForm1::showLineCount(int caretOffset)

@@ -5,8 +5,8 @@
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
 #include <preview/WebBrowser.h>
-#include <settings/IniFile.h>
-#include <settings/SettingsLocation.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 
 #include <QAction>
 #include <QDir>
@@ -14,11 +14,7 @@
 #include <QSplitter>
 #include <QUrl>
 
-namespace {
-// The preview's own section, beside the Desktop keys.
-const QString kPreviewSection = QStringLiteral("Preview");
-const QString kVisibleKey = QStringLiteral("Visible");
-} // namespace
+using namespace SettingsKeys;
 
 void TForm1::buildPreview()
 {
@@ -45,7 +41,7 @@ void TForm1::preparePreviewItems()
 
 void TForm1::restorePreview()
 {
-    if (::IniFile(SettingsLocation::filePath()).readBool(kPreviewSection, kVisibleKey, false))
+    if (IniFile->readBool(Preview::section, Preview::visible, false))
         showPreview(true);
 }
 
@@ -73,7 +69,7 @@ void TForm1::LivePreview1Click()
 {
     const bool visible = Preview1->isHidden();
     LivePreview1->setChecked(!visible);  // as it was, until the setting is written
-    ::IniFile(SettingsLocation::filePath()).writeBool(kPreviewSection, kVisibleKey, visible);
+    IniFile->writeBool(Preview::section, Preview::visible, visible);
     showPreview(visible);
 }
 

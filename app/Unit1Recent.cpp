@@ -3,23 +3,13 @@
 
 #include <editor/Editor.h>
 #include <settings/RecentPages.h>
-#include <settings/SettingsLocation.h>
+#include <settings/SettingsFile.h>
 #include <ui/Guard.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-
-namespace {
-
-
-RecentPages recentPages()
-{
-    return RecentPages(SettingsLocation::filePath());
-}
-
-} // namespace
 
 void TForm1::prepareRecentPages(QMenu &pages)
 {
@@ -35,7 +25,7 @@ void TForm1::prepareRecentPages(QMenu &pages)
 void TForm1::listRecentPages()
 {
     m_recentMenu->clear();
-    const QStringList paths = recentPages().paths();
+    const QStringList paths = RecentPages(IniFile->fileName()).paths();
     for (qsizetype i = 0; i < paths.size(); ++i) {
         // "&1" to "&9", then "1&0".
         const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
@@ -49,7 +39,7 @@ void TForm1::listRecentPages()
 
 void TForm1::rememberRecentPage(const QString &path)
 {
-    recentPages().add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    RecentPages(IniFile->fileName()).add(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     listRecentPages();
 }
 
@@ -58,7 +48,7 @@ void TForm1::rememberRecentPage(const QString &path)
 void TForm1::openRecentPage(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        recentPages().remove(path);
+        RecentPages(IniFile->fileName()).remove(path);
         listRecentPages();
         showStatusNote(QStringLiteral("RecentNote"), QStringLiteral("%1 no longer exists; it was taken off Open Recent").arg(path));
         return;

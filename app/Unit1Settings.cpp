@@ -5,48 +5,46 @@
 #include <editor/Editor.h>
 #include <settings/ColorText.h>
 #include <settings/FirstRunText.h>
-#include <settings/IniFile.h>
-#include <settings/SettingsLocation.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 
 #include <QAction>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
-namespace {
-const QString kDesktop = QStringLiteral("Desktop");
+using namespace SettingsKeys;
 
-QColor colorFromSetting(const ::IniFile &file, const QString &key, const QString &defaultText)
+namespace {
+QColor colorFromSetting(const SettingsFile &file, const QString &key, const QString &defaultText)
 {
-    return ColorText::toColor(ColorText::fromText(file.readString(kDesktop, key, defaultText)));
+    return ColorText::toColor(ColorText::fromText(file.readString(Desktop::section, key, defaultText)));
 }
 } // namespace
 
 void TForm1::Preferences()
 {
-    IniFile = std::make_unique<::IniFile>(SettingsLocation::filePath());
-
-    RichEdit1->setWordWrap(IniFile->readBool(kDesktop, QStringLiteral("WordWrap"), false));
-    if (!IniFile->readBool(kDesktop, QStringLiteral("Toolbar"), true)) {
+    RichEdit1->setWordWrap(IniFile->readBool(Desktop::section, Desktop::wordWrap, false));
+    if (!IniFile->readBool(Desktop::section, Desktop::toolbar, true)) {
         ToolBar1->hide();
         ToolBar2->setChecked(false);
     }
-    if (!IniFile->readBool(kDesktop, QStringLiteral("Statusbar"), true)) {
+    if (!IniFile->readBool(Desktop::section, Desktop::statusbar, true)) {
         StatusBar1->hide();
         StatusBar2->setChecked(false);
     }
-    if (!IniFile->readBool(kDesktop, QStringLiteral("Wizards"), true)) {
+    if (!IniFile->readBool(Desktop::section, Desktop::wizards, true)) {
         for (QAction *button : m_wizardButtons)
             button->setVisible(false);
         Wizards2->setChecked(false);
     }
-    if (const QColor background = colorFromSetting(*IniFile, QStringLiteral("Background"), QStringLiteral("clSilver"));
+    if (const QColor background = colorFromSetting(*IniFile, Desktop::background, Desktop::defaultBackground);
         background.isValid())
         RichEdit1->setBackgroundColor(background);
-    if (const QColor text = colorFromSetting(*IniFile, QStringLiteral("Fontcolor"), QStringLiteral("clBlack")); text.isValid())
+    if (const QColor text = colorFromSetting(*IniFile, Desktop::fontColor, Desktop::defaultFontColor); text.isValid())
         RichEdit1->setTextColor(text);
 
-    if (IniFile->readString(kDesktop, QStringLiteral("New"), QString()).isEmpty()) {
+    if (IniFile->readString(Desktop::section, Desktop::firstRun, QString()).isEmpty()) {
         TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
         if (!firstRun.text.isEmpty()) {
             setEncoding(firstRun.encoding, firstRun.nearlyUtf8);
@@ -58,24 +56,24 @@ void TForm1::Preferences()
 void TForm1::applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show)
 {
     const bool visible = !item->isChecked();
-    IniFile->writeBool(kDesktop, key, visible);
+    IniFile->writeBool(Desktop::section, key, visible);
     item->setChecked(visible);
     show(visible);
 }
 
 void TForm1::ToolBar2Click()
 {
-    applyViewSetting(ToolBar2, QStringLiteral("Toolbar"), [this](bool visible) { ToolBar1->setVisible(visible); });
+    applyViewSetting(ToolBar2, Desktop::toolbar, [this](bool visible) { ToolBar1->setVisible(visible); });
 }
 
 void TForm1::StatusBar2Click()
 {
-    applyViewSetting(StatusBar2, QStringLiteral("Statusbar"), [this](bool visible) { StatusBar1->setVisible(visible); });
+    applyViewSetting(StatusBar2, Desktop::statusbar, [this](bool visible) { StatusBar1->setVisible(visible); });
 }
 
 void TForm1::Wizards2Click()
 {
-    applyViewSetting(Wizards2, QStringLiteral("Wizards"), [this](bool visible) {
+    applyViewSetting(Wizards2, Desktop::wizards, [this](bool visible) {
         // Hidden from the right, shown from the left.
         if (visible) {
             for (QAction *button : m_wizardButtons)

@@ -3,14 +3,10 @@
 #include <app/Unit1.h>
 
 #include <editor/Editor.h>
-#include <settings/IniFile.h>
-#include <settings/SettingsLocation.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 
-namespace {
-// The zoom's own section, beside the Desktop keys.
-const QString kZoomSection = QStringLiteral("Zoom");
-const QString kStepsKey = QStringLiteral("Steps");
-} // namespace
+using namespace SettingsKeys;
 
 void TForm1::ZoomIn1Click()
 {
@@ -30,13 +26,13 @@ void TForm1::NormalSize1Click()
 void TForm1::zoomTo(int steps)
 {
     RichEdit1->setZoom(steps);
-    ::IniFile(SettingsLocation::filePath()).writeString(kZoomSection, kStepsKey, QString::number(RichEdit1->zoom()));
+    IniFile->writeString(Zoom::section, Zoom::steps, QString::number(RichEdit1->zoom()));
 }
 
 void TForm1::restoreZoom()
 {
-    const QString stored = ::IniFile(SettingsLocation::filePath()).readString(kZoomSection, kStepsKey, QString());
-    const std::optional<qint64> steps = ::IniFile::parseInteger(stored);
+    const QString stored = IniFile->readString(Zoom::section, Zoom::steps, QString());
+    const std::optional<qint64> steps = SettingsFile::parseInteger(stored);
     if (steps)
         RichEdit1->setZoom(static_cast<int>(std::clamp<qint64>(*steps, Editor::minZoom, Editor::maxZoom)));
 }

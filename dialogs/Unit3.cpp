@@ -2,7 +2,8 @@
 
 #include <controls/ColorComboBox.h>
 #include <settings/ColorText.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 #include <settings/SettingsLocation.h>
 #include <ui/ActiveWindowWatch.h>
 #include <ui/DesignScale.h>
@@ -17,7 +18,6 @@
 #include <QStyle>
 
 namespace {
-const QString kDesktop = QStringLiteral("Desktop");
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
 constexpr ColorText::ColorValue kLargestPlainColor = 0x00FFFFFF;
@@ -39,6 +39,8 @@ QString storedColor(const ColorComboBox *dropDown)
     return ColorText::toText(ColorText::fromColor(dropDown->color()));
 }
 } // namespace
+
+using namespace SettingsKeys;
 
 TForm3::TForm3(std::function<void()> settingsLoader, QWidget *parent)
     : QDialog(parent), m_settingsLoader(std::move(settingsLoader))
@@ -111,23 +113,23 @@ void TForm3::wire()
 
 void TForm3::FormActivate()
 {
-    const IniFile settings(SettingsLocation::filePath());
-    const bool wrap = settings.readBool(kDesktop, QStringLiteral("WordWrap"), false);
+    const SettingsFile settings(SettingsLocation::filePath());
+    const bool wrap = settings.readBool(Desktop::section, Desktop::wordWrap, false);
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->setCurrentIndex(wrap ? 1 : 0);
         ComboBox1->setEditText(wrap ? kYes : kNo);
     }
-    showStoredColor(ColorComboBoxEx1, settings.readString(kDesktop, QStringLiteral("Background"), QStringLiteral("clSilver")));
-    showStoredColor(ColorComboBoxEx2, settings.readString(kDesktop, QStringLiteral("Fontcolor"), QStringLiteral("clBlack")));
+    showStoredColor(ColorComboBoxEx1, settings.readString(Desktop::section, Desktop::background, Desktop::defaultBackground));
+    showStoredColor(ColorComboBoxEx2, settings.readString(Desktop::section, Desktop::fontColor, Desktop::defaultFontColor));
 }
 
 void TForm3::BitBtn1Click()
 {
-    const IniFile settings(SettingsLocation::filePath());
-    settings.writeBool(kDesktop, QStringLiteral("WordWrap"), ComboBox1->currentText() == kYes);
-    settings.writeString(kDesktop, QStringLiteral("Background"), storedColor(ColorComboBoxEx1));
-    settings.writeString(kDesktop, QStringLiteral("FontColor"), storedColor(ColorComboBoxEx2));
+    const SettingsFile settings(SettingsLocation::filePath());
+    settings.writeBool(Desktop::section, Desktop::wordWrap, ComboBox1->currentText() == kYes);
+    settings.writeString(Desktop::section, Desktop::background, storedColor(ColorComboBoxEx1));
+    settings.writeString(Desktop::section, Desktop::fontColor, storedColor(ColorComboBoxEx2));
     m_settingsLoader();
     hide();
 }

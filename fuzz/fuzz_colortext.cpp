@@ -6,13 +6,13 @@
 #include <core/Failure.h>
 #include <core/TextCodec.h>
 #include <settings/ColorText.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = TextCodec::decodeText(QByteArrayView(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
 
-    const std::optional<qint64> number = IniFile::parseInteger(text);
+    const std::optional<qint64> number = SettingsFile::parseInteger(text);
     if (number)
         FUZZ_CHECK(*number >= -(qint64(1) << 31) && *number <= qint64(0xFFFFFFFF));
 

@@ -6,7 +6,8 @@
 
 #include <core/LineBreaks.h>
 #include <core/TextCodec.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 
 #include <QList>
 
@@ -57,16 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString value = TextCodec::decodeText(fields.value(2));
 
     // Reading any file, in the program's own keys and in the named one.
-    for (const char *name : {"WordWrap", "Toolbar", "Background", "New"}) {
-        if (const std::optional<QString> found = IniFile::valueIn(file, QStringLiteral("Desktop"), QString::fromLatin1(name)))
+    using namespace SettingsKeys;
+    for (const QLatin1StringView name : {Desktop::wordWrap, Desktop::toolbar, Desktop::background, Desktop::firstRun}) {
+        if (const std::optional<QString> found = SettingsFile::valueIn(file, Desktop::section, name))
             FUZZ_CHECK(found->size() <= kMaxValueLength);
     }
-    IniFile::valueIn(file, section, key);
+    SettingsFile::valueIn(file, section, key);
 
     if (!isPlainName(section) || !isPlainName(key))
         return 0;
-    const QByteArray written = IniFile::withValue(file, section, key, value);
-    const std::optional<QString> readBack = IniFile::valueIn(written, section, key);
+    const QByteArray written = SettingsFile::withValue(file, section, key, value);
+    const std::optional<QString> readBack = SettingsFile::valueIn(written, section, key);
     FUZZ_CHECK(readBack.has_value());
     FUZZ_CHECK(*readBack == readBackForm(value));
 
@@ -83,6 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++suffix;
     FUZZ_CHECK(before.size() - prefix - suffix <= 1);
     // Writing the same value again changes nothing.
-    FUZZ_CHECK(IniFile::withValue(written, section, key, value) == written);
+    FUZZ_CHECK(SettingsFile::withValue(written, section, key, value) == written);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include <settings/ColorText.h>
 
 #include <core/Failure.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -122,7 +122,7 @@ ColorValue fromText(const QString &text)
     }
     // The same integer forms as the yes/no values: decimal (a negative one
     // stands for its 32-bit two's complement), "$" hex or "0x" hex.
-    if (const std::optional<qint64> number = IniFile::parseInteger(text))
+    if (const std::optional<qint64> number = SettingsFile::parseInteger(text))
         return static_cast<ColorValue>(*number);
     throw Failure(QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value"));
 }

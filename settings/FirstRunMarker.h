@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class IniFile;
+class SettingsFile;
 
 // The marker that the first-run text has been shown, "New" set to "No" in
 // the "Desktop" section, which the change handler stores with every change
@@ -16,9 +16,9 @@ class IniFile;
 // whole file, however large that has grown.
 class FirstRunMarker {
 public:
-    // Throws as IniFile::writeString does; a failed write is tried again
+    // Throws as SettingsFile::writeString does; a failed write is tried again
     // with the next change.
-    void store(const IniFile &file);
+    void store(const SettingsFile &file);
 
 private:
     QString m_fileName;

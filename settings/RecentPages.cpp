@@ -1,26 +1,16 @@
 #include <settings/RecentPages.h>
 
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
+#include <settings/SettingsKeys.h>
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-const QString kSection = u"Recent"_s;
-
-QString keyOf(int index)
-{
-    return u"File%1"_s.arg(index + 1);
-}
-
-} // namespace
+using namespace SettingsKeys;
 
 QStringList RecentPages::paths() const
 {
-    const IniFile file(m_settingsFile);
+    const SettingsFile file(m_settingsFile);
     QStringList paths;
     for (int i = 0; i < kMaximum; ++i) {
-        const QString path = file.readString(kSection, keyOf(i), QString());
+        const QString path = file.readString(Recent::section, Recent::pageKey(i), QString());
         if (!path.isEmpty() && !paths.contains(path))
             paths << path;
     }
@@ -44,8 +34,8 @@ void RecentPages::remove(const QString &path) const
 
 void RecentPages::write(const QStringList &paths) const
 {
-    const IniFile file(m_settingsFile);
+    const SettingsFile file(m_settingsFile);
     // Places no longer used are emptied, since the file keeps every key it has.
     for (int i = 0; i < kMaximum; ++i)
-        file.writeString(kSection, keyOf(i), paths.value(i));
+        file.writeString(Recent::section, Recent::pageKey(i), paths.value(i));
 }

@@ -9,7 +9,7 @@
 #include <controls/ColorComboBox.h>
 #include <dialogs/Unit3.h>
 #include <editor/Editor.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 #include <settings/SettingsLocation.h>
 #include <ui/DesignScale.h>
 
@@ -45,7 +45,7 @@ QStringList fields()
 
 QString stored(const ProgramWindows &program, const QString &key)
 {
-    return IniFile(program.environment.settingsFile()).readString(QStringLiteral("Desktop"), key, QStringLiteral("(missing)"));
+    return SettingsFile(program.environment.settingsFile()).readString(QStringLiteral("Desktop"), key, QStringLiteral("(missing)"));
 }
 
 void typeWordWrap(const QString &text)

@@ -5,7 +5,7 @@
 #include <app/Unit1.h>
 #include <controls/FileListBox.h>
 #include <editor/Editor.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 #include <settings/RecentPages.h>
 
 #include <QDir>
@@ -89,7 +89,7 @@ void TestRecentPages::removedPageLeavesNoGap()
         recent.add(path);
     recent.remove(u"/b"_s);
     QCOMPARE(recent.paths(), (QStringList{u"/c"_s, u"/a"_s}));
-    const IniFile file(environment.settingsFile());
+    const SettingsFile file(environment.settingsFile());
     QCOMPARE(file.readString(u"Recent"_s, u"File2"_s, u"missing"_s), u"/a"_s);
     QCOMPARE(file.readString(u"Recent"_s, u"File3"_s, u"missing"_s), QString());
 }

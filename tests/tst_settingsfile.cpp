@@ -6,7 +6,7 @@
 
 #include <core/Failure.h>
 #include <settings/FirstRunMarker.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +143,7 @@ void TestSettingsFile::parseInteger()
     QFETCH(bool, isInteger);
     QFETCH(qint64, value);
 
-    const std::optional<qint64> parsed = IniFile::parseInteger(text);
+    const std::optional<qint64> parsed = SettingsFile::parseInteger(text);
     QCOMPARE(parsed.has_value(), isInteger);
     if (isInteger)
         QCOMPARE(*parsed, value);
@@ -181,7 +181,7 @@ void TestSettingsFile::readBool()
 
     TestEnvironment env;
     writeBytes(env.settingsFile(), "[Desktop]\r\nToolbar=" + value + "\r\n");
-    QCOMPARE(IniFile(env.settingsFile()).readBool(kDesktop, QStringLiteral("Toolbar"), defaultValue), expected);
+    QCOMPARE(SettingsFile(env.settingsFile()).readBool(kDesktop, QStringLiteral("Toolbar"), defaultValue), expected);
 }
 
 void TestSettingsFile::readString_data()
@@ -252,7 +252,7 @@ void TestSettingsFile::readString()
 
     TestEnvironment env;
     writeBytes(env.settingsFile(), file);
-    QCOMPARE(IniFile(env.settingsFile()).readString(section, key, QStringLiteral("default")), expected);
+    QCOMPARE(SettingsFile(env.settingsFile()).readString(section, key, QStringLiteral("default")), expected);
 }
 
 void TestSettingsFile::readMissingFile_data()
@@ -270,7 +270,7 @@ void TestSettingsFile::readMissingFile()
     TestEnvironment env;
     QDir(env.workFolder()).mkdir(QStringLiteral("folder"));
     env.writeFile(QStringLiteral("plain.txt"), "[Desktop]\r\nNew=No\r\n");
-    const IniFile file(QDir(env.workFolder()).filePath(name));
+    const SettingsFile file(QDir(env.workFolder()).filePath(name));
     QCOMPARE(file.readString(kDesktop, QStringLiteral("New"), QStringLiteral("default")), QStringLiteral("default"));
     QCOMPARE(file.readBool(kDesktop, QStringLiteral("New"), true), true);
     QCOMPARE(file.readBool(kDesktop, QStringLiteral("New"), false), false);
@@ -296,7 +296,7 @@ void TestSettingsFile::longValueIsTruncated()
     QFETCH(QString, expected);
     TestEnvironment env;
     writeBytes(env.settingsFile(), "[Desktop]\r\nNew=" + value.toUtf8() + "\r\nAfter=1\r\n");
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     QCOMPARE(file.readString(kDesktop, QStringLiteral("New"), QString()), expected);
     QCOMPARE(file.readString(kDesktop, QStringLiteral("After"), QString()), QStringLiteral("1"));
 }
@@ -386,7 +386,7 @@ void TestSettingsFile::writeString()
 
     TestEnvironment env;
     writeBytes(env.settingsFile(), before);
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     file.writeString(section, key, value);
     QCOMPARE(readBytes(env.settingsFile()), after);
 }
@@ -404,7 +404,7 @@ void TestSettingsFile::writeBool()
     QFETCH(bool, value);
     QFETCH(QByteArray, line);
     TestEnvironment env;
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     file.writeBool(kDesktop, QStringLiteral("Wizards"), !value);
     file.writeBool(kDesktop, QStringLiteral("Wizards"), value);
     QCOMPARE(readBytes(env.settingsFile()), "[Desktop]\r\n" + line);
@@ -415,7 +415,7 @@ void TestSettingsFile::writeCreatesFileAndFolders()
 {
     TestEnvironment env;
     const QString path = QDir(env.configFolder()).filePath(QStringLiteral("one/two/pennix.ini"));
-    const IniFile file(path);
+    const SettingsFile file(path);
     file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("No"));
     QCOMPARE(readBytes(path), QByteArray("[Desktop]\r\nNew=No\r\n"));
     // No temporary file is left beside it.
@@ -434,7 +434,7 @@ void TestSettingsFile::junkFileReadsAsDefaultsAndIsKept()
 
     TestEnvironment env;
     writeBytes(env.settingsFile(), junk);
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     QCOMPARE(file.readBool(kDesktop, QStringLiteral("Toolbar"), true), true);
     QCOMPARE(file.readBool(kDesktop, QStringLiteral("WordWrap"), false), false);
     QCOMPARE(file.readString(kDesktop, QStringLiteral("Background"), QStringLiteral("clSilver")),
@@ -454,7 +454,7 @@ void TestSettingsFile::writeThroughRegularFileFails()
     TestEnvironment env;
     const QString plain = env.writeFile(QStringLiteral("file.txt"), "keep\n");
     const QString path = QDir(env.workFolder()).filePath(QStringLiteral("file.txt/pennix.ini"));
-    const IniFile file(path);
+    const SettingsFile file(path);
 
     QCOMPARE(failureMessage([&] { file.writeString(kDesktop, QStringLiteral("New"), QStringLiteral("No")); }),
              QStringLiteral("Unable to write to pennix.ini"));
@@ -471,7 +471,7 @@ void TestSettingsFile::writeToReadOnlyFileFails()
     const QByteArray before("[Desktop]\r\nToolbar=1\r\n");
     writeBytes(env.settingsFile(), before);
     QVERIFY(QFile::setPermissions(env.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadUser));
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
 
     QCOMPARE(failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); }),
              QStringLiteral("Unable to write to pennix.ini"));
@@ -485,7 +485,7 @@ void TestSettingsFile::writeOnFullDiskKeepsFile()
     const QString path = disk.filePath(QStringLiteral("pennix.ini"));
     const QByteArray before("[Desktop]\r\nNew=No\r\nWordWrap=0\r\nBackground=clSilver\r\nFontColor=clBlack\r\n");
     writeBytes(path, before);
-    const IniFile file(path);
+    const SettingsFile file(path);
 
     disk.fill();
     const QString message = failureMessage([&] { file.writeBool(kDesktop, QStringLiteral("Toolbar"), false); });
@@ -499,8 +499,8 @@ void TestSettingsFile::writeOnFullDiskKeepsFile()
 void TestSettingsFile::objectsOnOneFileAgree()
 {
     TestEnvironment env;
-    const IniFile first(env.settingsFile());
-    const IniFile second(env.settingsFile());
+    const SettingsFile first(env.settingsFile());
+    const SettingsFile second(env.settingsFile());
 
     QCOMPARE(second.readBool(kDesktop, QStringLiteral("WordWrap"), false), false);
     first.writeBool(kDesktop, QStringLiteral("WordWrap"), true);
@@ -520,7 +520,7 @@ void TestSettingsFile::unchangedValueIsNotWrittenAgain()
 {
     TestEnvironment env;
     writeBytes(env.settingsFile(), "[Desktop]\r\nNew=No\r\n");
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(env.settingsFile()).constData(), &before), 0);
 
@@ -542,7 +542,7 @@ void TestSettingsFile::firstRunMarkerReadsFileOnlyWhenChanged()
 {
     TestEnvironment env;
     env.writeSettings("; mine\r\n[Desktop]\r\nToolbar=0\r\n");
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     FirstRunMarker marker;
     OpenCounter counter(env.configFolder(), "pennix.ini");
 
@@ -576,7 +576,7 @@ void TestSettingsFile::firstRunMarkerFailureRepeats()
 {
     TestEnvironment env;
     QVERIFY(QDir().mkpath(env.settingsFile()));  // a folder where the file belongs
-    const IniFile file(env.settingsFile());
+    const SettingsFile file(env.settingsFile());
     FirstRunMarker marker;
     for (int key = 0; key < 2; ++key)
         QCOMPARE(failureMessage([&] { marker.store(file); }), QStringLiteral("Unable to write to pennix.ini"));

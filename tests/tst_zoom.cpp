@@ -4,7 +4,7 @@
 
 #include <app/Unit1.h>
 #include <editor/Editor.h>
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -17,7 +17,7 @@ namespace {
 
 QString storedZoom(const TestEnvironment &environment)
 {
-    return IniFile(environment.settingsFile()).readString(u"Zoom"_s, u"Steps"_s, u"none"_s);
+    return SettingsFile(environment.settingsFile()).readString(u"Zoom"_s, u"Steps"_s, u"none"_s);
 }
 
 void restart(MainWindowFixture &f)

@@ -8,9 +8,9 @@
 // "Key=Value" lines). Holds nothing but the file's name: every read goes to
 // the file and every write reaches it at once, so several objects on the same
 // file always agree. Section and key names match without regard to case.
-class IniFile {
+class SettingsFile {
 public:
-    explicit IniFile(QString fileName) : m_fileName(std::move(fileName)) {}
+    explicit SettingsFile(QString fileName) : m_fileName(std::move(fileName)) {}
 
     const QString &fileName() const { return m_fileName; }
 

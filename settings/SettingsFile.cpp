@@ -1,4 +1,4 @@
-#include <settings/IniFile.h>
+#include <settings/SettingsFile.h>
 
 #include <core/Failure.h>
 #include <core/LineBreaks.h>
@@ -160,7 +160,7 @@ std::optional<qint64> parseDigits(QStringView digits, int base)
 
 } // namespace
 
-std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key)
+std::optional<QString> SettingsFile::valueIn(const QByteArray &bytes, const QString &section, const QString &key)
 {
     const QList<Line> lines = splitLines(bytes);
     const Place place = find(bytes, lines, section, key);
@@ -171,7 +171,7 @@ std::optional<QString> IniFile::valueIn(const QByteArray &bytes, const QString &
     return truncated(TextCodec::decodeText(value));
 }
 
-QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+QString SettingsFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const std::optional<QByteArray> bytes = TextFile::readBytes(m_fileName);
     if (!bytes)
@@ -179,7 +179,7 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
     return valueIn(*bytes, section, key).value_or(defaultValue);
 }
 
-QByteArray IniFile::withValue(QByteArray bytes, const QString &section, const QString &key, const QString &value)
+QByteArray SettingsFile::withValue(QByteArray bytes, const QString &section, const QString &key, const QString &value)
 {
     const QList<Line> lines = splitLines(bytes);
     const Place place = find(bytes, lines, section, key);
@@ -202,7 +202,7 @@ QByteArray IniFile::withValue(QByteArray bytes, const QString &section, const QS
     return bytes;
 }
 
-void IniFile::writeString(const QString &section, const QString &key, const QString &value) const
+void SettingsFile::writeString(const QString &section, const QString &key, const QString &value) const
 {
     const auto failure = [this] {
         return Failure(QStringLiteral("Unable to write to ") + QFileInfo(m_fileName).fileName());
@@ -229,13 +229,13 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         throw failure();
 }
 
-bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+bool SettingsFile::readBool(const QString &section, const QString &key, bool defaultValue) const
 {
     const std::optional<qint64> value = parseInteger(readString(section, key, QString()));
     return value ? *value != 0 : defaultValue;
 }
 
-void IniFile::writeBool(const QString &section, const QString &key, bool value) const
+void SettingsFile::writeBool(const QString &section, const QString &key, bool value) const
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -245,7 +245,7 @@ void IniFile::writeBool(const QString &section, const QString &key, bool value) 
 // Hexadecimal takes up to 32 bits ("$FFFFFFFF" is 4294967295); decimal runs
 // from -2147483648 to 4294967295, so a 32-bit value fits in either sign.
 // Anything else, or a number out of that range, is no integer.
-std::optional<qint64> IniFile::parseInteger(const QString &text)
+std::optional<qint64> SettingsFile::parseInteger(const QString &text)
 {
     const QStringView view(text);
     if (view.size() > 2 && (view.startsWith(u"0x") || view.startsWith(u"0X")))
