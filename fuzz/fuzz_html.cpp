@@ -7,6 +7,7 @@
 // ends.
 #include "FuzzCheck.h"
 
+#include "Elements.h"
 #include "TagScanner.h"
 
 #include <core/TextCodec.h>
@@ -23,11 +24,15 @@ void scan(Text text)
 {
     const int length = static_cast<int>(text.size());
 
-    Html::TagScanner scanner(Html::unitsOf(text));
+    // The scanner alone, told that each element's content is what its name
+    // gives outside SVG and MathML.
+    Html::TagScanner<Text> scanner(text);
     Html::Token token;
     int previousEnd = 0;
     int tokens = 0;
     while (scanner.next(token)) {
+        if (token.kind == Html::Token::OpeningTag)
+            scanner.contentFollows(token, Html::Element::named(text.sliced(token.nameStart, token.nameLength)).content());
         // Only the raw text of an element left open at the end may be empty.
         FUZZ_CHECK(token.start >= previousEnd && token.end <= length);
         FUZZ_CHECK(token.end > token.start || (token.kind == Html::Token::RawText && token.end == length));

@@ -11,10 +11,10 @@ namespace Html {
 // Reads a script or a style sheet from the start, a step at a time: a
 // bracket, a whole string, comment or regular expression, or any other
 // character.
-template <typename Char>
+template <typename Text>
 class BracketReader {
 public:
-    BracketReader(Units<Char> text, CodeBrackets::Language language)
+    BracketReader(Text text, CodeBrackets::Language language)
         : m_text(text), m_script(language == CodeBrackets::Script)
     {
     }
@@ -24,15 +24,16 @@ public:
     // True once the whole text is read.
     bool read(int steps)
     {
-        for (int i = 0; i < steps && m_pos < m_text.size(); ++i)
+        for (int i = 0; i < steps && m_pos < sizeOf(m_text); ++i)
             step();
-        return m_pos >= m_text.size();
+        return m_pos >= sizeOf(m_text);
     }
     CodeBrackets take() { return std::move(m_brackets); }
 
 private:
+    UnitOf<Text> at(int pos) const { return unitAt(m_text, pos); }
     void step();
-    int endOfString(int pos, Char quote) const;
+    int endOfString(int pos, UnitOf<Text> quote) const;
     int endOfRegularExpression(int pos) const;
     int endOfLine(int pos) const;
     // Whether a '/' here starts a regular expression rather than divides:
@@ -43,33 +44,33 @@ private:
         return m_lastSignificant == 0 || before.find(static_cast<char>(m_lastSignificant)) != std::string_view::npos;
     }
 
-    Units<Char> m_text;
+    Text m_text;
     bool m_script;
     int m_pos = 0;
     // The last character read that is not a space, and the opening brackets
     // still open, as places in the brackets' lists.
-    Char m_lastSignificant = 0;
+    UnitOf<Text> m_lastSignificant = 0;
     std::vector<size_t> m_open;
     CodeBrackets m_brackets;
 };
 
-template <typename Char>
-int BracketReader<Char>::endOfLine(int pos) const
+template <typename Text>
+int BracketReader<Text>::endOfLine(int pos) const
 {
-    const int size = m_text.size();
-    while (pos < size && m_text[pos] != '\n' && m_text[pos] != '\r')
+    const int size = sizeOf(m_text);
+    while (pos < size && at(pos) != '\n' && at(pos) != '\r')
         ++pos;
     return pos;
 }
 
 // After the closing quote; a line break ends a string other than a template
 // string that is left open.
-template <typename Char>
-int BracketReader<Char>::endOfString(int pos, Char quote) const
+template <typename Text>
+int BracketReader<Text>::endOfString(int pos, UnitOf<Text> quote) const
 {
-    const int size = m_text.size();
+    const int size = sizeOf(m_text);
     for (++pos; pos < size; ++pos) {
-        const Char c = m_text[pos];
+        const UnitOf<Text> c = at(pos);
         if (c == quote)
             return pos + 1;
         if (c == '\\')
@@ -81,13 +82,13 @@ int BracketReader<Char>::endOfString(int pos, Char quote) const
 }
 
 // After the closing '/', which a '/' inside a class ("[/]") is not.
-template <typename Char>
-int BracketReader<Char>::endOfRegularExpression(int pos) const
+template <typename Text>
+int BracketReader<Text>::endOfRegularExpression(int pos) const
 {
-    const int size = m_text.size();
+    const int size = sizeOf(m_text);
     bool inClass = false;
     for (++pos; pos < size; ++pos) {
-        const Char c = m_text[pos];
+        const UnitOf<Text> c = at(pos);
         if (c == '\\')
             ++pos;
         else if (c == '\n' || c == '\r')
@@ -102,14 +103,14 @@ int BracketReader<Char>::endOfRegularExpression(int pos) const
     return size;
 }
 
-template <typename Char>
-void BracketReader<Char>::step()
+template <typename Text>
+void BracketReader<Text>::step()
 {
     static constexpr std::string_view openers = "([{";
     static constexpr std::string_view closers = ")]}";
-    const int size = m_text.size();
-    const Char c = m_text[m_pos];
-    const Char next = m_pos + 1 < size ? m_text[m_pos + 1] : Char();
+    const int size = sizeOf(m_text);
+    const UnitOf<Text> c = at(m_pos);
+    const UnitOf<Text> next = m_pos + 1 < size ? at(m_pos + 1) : UnitOf<Text>();
     if (isSpace(c)) {
         ++m_pos;
         return;
@@ -120,7 +121,7 @@ void BracketReader<Char>::step()
         return;
     }
     if (c == '/' && next == '*') {
-        const int close = m_text.indexOf("*/", m_pos + 2);
+        const int close = indexOf(m_text, "*/", m_pos + 2);
         m_pos = close < 0 ? size : close + 2;
         return;
     }
@@ -141,7 +142,7 @@ void BracketReader<Char>::step()
         partners.push_back(-1);
     } else if (c == ')' || c == ']' || c == '}') {
         const size_t kind = closers.find(static_cast<char>(c));
-        if (!m_open.empty() && m_text[positions[m_open.back()]] == Char(openers[kind])) {
+        if (!m_open.empty() && at(positions[m_open.back()]) == static_cast<UnitOf<Text>>(openers[kind])) {
             const size_t opener = m_open.back();
             m_open.pop_back();
             partners[opener] = m_pos;
@@ -155,10 +156,10 @@ void BracketReader<Char>::step()
 
 namespace {
 
-template <typename Char>
-CodeBrackets readWhole(Units<Char> text, CodeBrackets::Language language)
+template <typename Text>
+CodeBrackets readWhole(Text text, CodeBrackets::Language language)
 {
-    BracketReader<Char> reader(text, language);
+    BracketReader<Text> reader(text, language);
     reader.read(std::numeric_limits<int>::max());
     return reader.take();
 }
@@ -167,12 +168,12 @@ CodeBrackets readWhole(Units<Char> text, CodeBrackets::Language language)
 
 CodeBrackets::CodeBrackets(QStringView text, Language language)
 {
-    *this = readWhole(unitsOf(text), language);
+    *this = readWhole(text, language);
 }
 
 CodeBrackets::CodeBrackets(QByteArrayView utf8, Language language)
 {
-    *this = readWhole(unitsOf(utf8), language);
+    *this = readWhole(utf8, language);
 }
 
 std::optional<Match> CodeBrackets::matchOf(int position) const
@@ -196,7 +197,7 @@ std::optional<Match> CodeBrackets::matchAt(int offset) const
 }
 
 CodeBracketsReader::CodeBracketsReader(QByteArrayView utf8, CodeBrackets::Language language)
-    : m_reader(std::make_unique<BracketReader<char>>(unitsOf(utf8), language))
+    : m_reader(std::make_unique<BracketReader<QByteArrayView>>(utf8, language))
 {
 }
 

@@ -55,7 +55,7 @@ public:
     CodeBrackets take();
 
 private:
-    std::unique_ptr<BracketReader<char>> m_reader;
+    std::unique_ptr<BracketReader<QByteArrayView>> m_reader;
 };
 
 } // namespace Html

@@ -2,6 +2,7 @@
 
 #include <html/Vocabulary.h>
 
+#include "Elements.h"
 #include "TagScanner.h"
 
 #include <algorithm>
@@ -27,11 +28,11 @@ constexpr bool isNameUnit(Char c)
     return isAsciiLetter(c) || isDigit(c) || c == '-';
 }
 
-template <typename Char>
-bool isName(Units<Char> text)
+template <PageText Text>
+bool isName(Text text)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        if (!isNameUnit(text[i]))
+    for (int i = 0; i < sizeOf(text); ++i) {
+        if (!isNameUnit(unitAt(text, i)))
             return false;
     }
     return true;
@@ -39,60 +40,61 @@ bool isName(Units<Char> text)
 
 // The content of a title and of a text area reads character references;
 // that of the other elements with raw content does not.
-template <typename Char>
-bool readsReferences(Units<Char> element)
+template <PageText Text>
+bool readsReferences(Text element)
 {
-    return endOfName(element, 0, "title") == element.size() || endOfName(element, 0, "textarea") == element.size();
+    return spells(element, "title") || spells(element, "textarea");
 }
 
 // A character reference being typed at the end of text: "&" and letters or
 // digits, the first a letter.
-template <typename Char>
-CompletionContext referenceAtEnd(Units<Char> text)
+template <PageText Text>
+CompletionContext referenceAtEnd(Text text)
 {
-    const int end = text.size();
+    const int end = sizeOf(text);
     int start = end;
     while (start > 0 && end - start < longestReferenceName
-           && (isAsciiLetter(text[start - 1]) || isDigit(text[start - 1])))
+           && (isAsciiLetter(unitAt(text, start - 1)) || isDigit(unitAt(text, start - 1))))
         --start;
-    if (start == 0 || text[start - 1] != '&' || (start < end && !isAsciiLetter(text[start])))
+    if (start == 0 || unitAt(text, start - 1) != '&' || (start < end && !isAsciiLetter(unitAt(text, start))))
         return {};
     CompletionContext context;
     context.kind = CompletionContext::CharacterReference;
     context.nameStart = start;
-    context.typed = text.sliced(start, end - start).toString();
+    context.typed = toQString(text.sliced(start, end - start));
     return context;
 }
 
 // What is being typed at the end of text, which ends inside the start tag
 // tag: its name, an attribute's name, or nothing (inside a value).
-template <typename Char>
-CompletionContext inStartTag(Units<Char> text, const Token &tag)
+template <PageText Text>
+CompletionContext inStartTag(Text text, const Token &tag)
 {
-    const int end = text.size();
+    const int end = sizeOf(text);
+    const auto at = [&text](int pos) { return unitAt(text, pos); };
     CompletionContext context;
     if (tag.nameStart + tag.nameLength == end) {
-        const Units<Char> name = text.sliced(tag.nameStart, tag.nameLength);
+        const Text name = text.sliced(tag.nameStart, tag.nameLength);
         if (!isName(name))
             return {};
         context.kind = CompletionContext::ElementName;
         context.nameStart = tag.nameStart;
-        context.typed = name.toString();
+        context.typed = toQString(name);
         return context;
     }
-    context.element = text.sliced(tag.nameStart, tag.nameLength).toString();
-    const auto skipSpaces = [&text, end](int pos) {
-        while (pos < end && isSpace(text[pos]))
+    context.element = toQString(text.sliced(tag.nameStart, tag.nameLength));
+    const auto skipSpaces = [&at, end](int pos) {
+        while (pos < end && isSpace(at(pos)))
             ++pos;
         return pos;
     };
     const auto attributeFrom = [&](int start) {
-        const Units<Char> typed = text.sliced(start, end - start);
+        const Text typed = text.sliced(start, end - start);
         if (!isName(typed))
             return CompletionContext{};
         context.kind = CompletionContext::AttributeName;
         context.nameStart = start;
-        context.typed = typed.toString();
+        context.typed = toQString(typed);
         return context;
     };
     // As the scanner reads attributes, up to the end.
@@ -102,34 +104,34 @@ CompletionContext inStartTag(Units<Char> text, const Token &tag)
         pos = skipSpaces(pos);
         if (pos >= end)
             return pos > spacesFrom ? attributeFrom(end) : CompletionContext{};
-        if (text[pos] == '/') {
+        if (at(pos) == '/') {
             ++pos;
             continue;
         }
         const int nameStart = pos;
         ++pos;
-        while (pos < end && !isSpace(text[pos]) && text[pos] != '/' && text[pos] != '>' && text[pos] != '=')
+        while (pos < end && !isSpace(at(pos)) && at(pos) != '/' && at(pos) != '>' && at(pos) != '=')
             ++pos;
         if (pos >= end)
             return attributeFrom(nameStart);
-        context.written.append(text.sliced(nameStart, pos - nameStart).toString().toLower());
+        context.written.append(toQString(text.sliced(nameStart, pos - nameStart)).toLower());
         const int afterName = pos;
         pos = skipSpaces(pos);
         if (pos >= end)
             return pos > afterName ? attributeFrom(end) : CompletionContext{};
-        if (text[pos] != '=')
+        if (at(pos) != '=')
             continue;
         pos = skipSpaces(pos + 1);
         if (pos >= end)
             return {};
-        const Char quote = text[pos];
+        const UnitOf<Text> quote = at(pos);
         if (quote == '"' || quote == '\'') {
-            const int closingQuote = text.indexOf(static_cast<char>(quote), pos + 1);
+            const int closingQuote = indexOf(text, static_cast<char>(quote), pos + 1);
             if (closingQuote < 0)
                 return {};
             pos = closingQuote + 1;
         } else {
-            while (pos < end && !isSpace(text[pos]) && text[pos] != '>')
+            while (pos < end && !isSpace(at(pos)) && at(pos) != '>')
                 ++pos;
             if (pos >= end)
                 return {};
@@ -137,26 +139,24 @@ CompletionContext inStartTag(Units<Char> text, const Token &tag)
     }
 }
 
-// Whether the scanner goes on reading markup after this tag, not the raw
-// content of a script, a style or the like: only names from s to x can have
-// raw content.
-template <typename Char>
-bool leavesMarkup(Units<Char> text, const Token &token)
+// How the content after a tag is read: as markup, or as the raw content of
+// a script, a style or the like.
+template <PageText Text>
+Content contentAfter(Text text, const Token &token)
 {
     if (token.kind != Token::OpeningTag || token.selfClosing)
-        return true;
-    const Char initial = asciiLower(text[token.nameStart]);
-    return initial < 's' || initial > 'x';
+        return Content::Markup;
+    return Element::named(text.sliced(token.nameStart, token.nameLength)).content();
 }
 
-template <typename Char>
-CompletionContext contextIn(Units<Char> page, int offset, int from, QList<int> *places)
+template <PageText Text>
+CompletionContext contextIn(Text page, int offset, int from, QList<int> *places)
 {
-    if (offset < 0 || offset > page.size())
+    if (offset < 0 || offset > sizeOf(page))
         return {};
     from = std::clamp(from, 0, offset);
-    const Units<Char> text = page.sliced(from, offset - from);
-    TagScanner<Char> scanner(text);
+    const Text text = page.sliced(from, offset - from);
+    TagScanner<Text> scanner(text);
     Token token;
     Token opening;
     int lastPlace = from;
@@ -169,15 +169,17 @@ CompletionContext contextIn(Units<Char> page, int offset, int from, QList<int> *
         }
         if (token.kind == Token::OpeningTag)
             opening = token;
-        if (places && leavesMarkup(text, token) && from + token.end - lastPlace >= completionReadingSpacing) {
+        const Content content = contentAfter(text, token);
+        scanner.contentFollows(token, content);
+        if (places && content == Content::Markup && from + token.end - lastPlace >= completionReadingSpacing) {
             lastPlace = from + token.end;
             places->append(lastPlace);
         }
     }
     if (!inToken) {
-        if (text.size() > 0 && text[text.size() - 1] == '<') {
+        if (sizeOf(text) > 0 && unitAt(text, sizeOf(text) - 1) == '<') {
             context.kind = CompletionContext::ElementName;
-            context.nameStart = text.size();
+            context.nameStart = sizeOf(text);
         } else {
             context = referenceAtEnd(text);
         }
@@ -296,12 +298,12 @@ QList<CompletionEntry> referenceEntries(const QString &typed)
 
 CompletionContext completionContext(QStringView text, int offset, int from, QList<int> *places)
 {
-    return contextIn(unitsOf(text), offset, from, places);
+    return contextIn(text, offset, from, places);
 }
 
 CompletionContext completionContext(QByteArrayView utf8, int offset, int from, QList<int> *places)
 {
-    return contextIn(unitsOf(utf8), offset, from, places);
+    return contextIn(utf8, offset, from, places);
 }
 
 bool opensAsTyped(const CompletionContext &context, QChar typed)

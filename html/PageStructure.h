@@ -20,20 +20,35 @@ namespace Html {
 
 template <typename> class PageReader;
 
-// A tag that does not balance, and why.
+// A tag that does not balance, and why: where a browser, building the
+// page's tree, closes or ignores what the page does not.
 struct Problem {
     enum Reason : unsigned char {
         ClosingNotNeeded,   // "</BR> is not needed: <BR> has no closing tag"
         NothingToClose,     // "</span> has no open <span> to close"
         NotClosedBefore,    // "<span> is not closed before </div>"
         NotClosedAtEnd,     // "<div> is not closed before the end of the page"
+        NotClosedBeforeTag, // "<span> is not closed before <li>"
+        SelfClosing,        // "<div/> does not close <div> in HTML"
+        ClosedFromInside,   // "</div> cannot close <div> from inside <td>"
+        OtherHeading,       // "</h3> closes <h5>, a heading of another level"
+        CannotBeInside,     // "<a> cannot be inside <a>"
+        IgnoredInside,      // "<form> is ignored inside <form>"
+        AfterEnd,           // "<script> is after </html>"
+        ClosingAfterEnd,    // "</div> is after </body>"
+        Crosses,            // "</b> crosses the open <p>"
+        NotInCell,          // "<div> is not in a cell of the <table>"
+        NotInRow,           // "<td> is not in a row of the <table>"
+        BeginsBody,         // "<img> cannot be in the head: the body begins here"
+        TextBeginsBody,     // "Text cannot be in the head: the body begins here"
     };
     Range range;
     Reason reason;
-    // The tag's name and, for NotClosedBefore, the closing tag's, as the page
-    // spells them: indexes into the names of the problems.
+    // The tag's name and the other name the reason gives (the closing
+    // tag's for NotClosedBefore), as the page spells them: indexes into
+    // the names of the problems, or -1.
     int name;
-    int closer = -1;
+    int other = -1;
 };
 
 // The tags of a page that do not balance, in the order of the page, with
@@ -51,7 +66,7 @@ public:
     QString reason(const Problem &problem) const;
 
 private:
-    template <typename> friend class Nesting;
+    template <typename> friend class TreeBuilder;
 
     std::vector<Problem> m_list;
     QStringList m_names;
@@ -64,9 +79,12 @@ struct Match {
 };
 
 // Which tags of a page pair up and which do not balance, found in one pass
-// over its text; HTML's rules for left-out closing tags and for elements
-// without content apply, and comments and the content of script and style
-// are passed over (brackets inside script and style pair up instead).
+// over its text as a browser builds the page's tree from it: HTML's rules
+// for left-out tags, for elements without content and for what closes
+// what apply, and comments and the content of script and style are passed
+// over (brackets inside script and style pair up instead). In a page
+// written as XHTML (an <html> in its namespace, or an XML declaration
+// first) "<div/>" closes the element it opens.
 // Offsets are those of the text given: UTF-16 code units of text, or bytes
 // of utf8; the markup is ASCII, so both read it alike.
 class PageStructure {
@@ -84,7 +102,7 @@ public:
     std::optional<Match> matchAt(int offset) const;
 
 private:
-    template <typename> friend class Nesting;
+    template <typename> friend class TreeBuilder;
     template <typename> friend class PageReader;
     // Stretches of the page in order, each with the place of its partner in
     // the list (or -1), in five bytes: its step from the start of the one
@@ -96,10 +114,13 @@ private:
         void reserve(size_t count);
         int add(int start, int end);
         void pair(int a, int b);
+        // Once all are paired: the partners kept apart put in order.
+        void finishPairing();
         int size() const { return static_cast<int>(m_lengths.size()); }
         int start(int i) const;
         int end(int i) const;
         int partner(int i) const;
+        bool hasPartner(int i) const { return m_partnerDistances[static_cast<size_t>(i)] != noPartner; }
 
     private:
         static constexpr int blockSize = 64;
@@ -140,7 +161,7 @@ public:
     PageStructure take();
 
 private:
-    std::unique_ptr<PageReader<char>> m_reader;
+    std::unique_ptr<PageReader<QByteArrayView>> m_reader;
 };
 
 // What typing "</" completes at offset (just after the "</"): the name of the

@@ -8,16 +8,16 @@ namespace {
 
 // Reads one style sheet; blocks hold either rules (the sheet itself, an
 // "@media" block) or declarations (a rule's block).
-template <typename Char>
+template <PageText Text>
 class StyleSheetReader {
 public:
-    StyleSheetReader(Units<Char> text, int start, int end) : m_text(text), m_pos(start), m_end(end) {}
+    StyleSheetReader(Text text, int start, int end) : m_text(text), m_pos(start), m_end(end) {}
 
     QList<StyleSheetPart> read()
     {
         m_blocks.append(Rules);
         while (skipSpacesAndComments()) {
-            const Char c = m_text[m_pos];
+            const UnitOf<Text> c = at(m_pos);
             if (c == '}') {
                 if (m_blocks.size() > 1)
                     m_blocks.removeLast();
@@ -38,11 +38,13 @@ public:
 private:
     enum Block { Rules, Declarations };
 
+    UnitOf<Text> at(int pos) const { return unitAt(m_text, pos); }
+
     void add(int start, int end, StyleSheetPart::Kind kind)
     {
-        while (start < end && isSpace(m_text[start]))
+        while (start < end && isSpace(at(start)))
             ++start;
-        while (end > start && isSpace(m_text[end - 1]))
+        while (end > start && isSpace(at(end - 1)))
             --end;
         if (end > start)
             m_parts.append(StyleSheetPart{{start, end - start}, kind});
@@ -50,12 +52,12 @@ private:
 
     bool startsComment(int pos) const
     {
-        return pos + 1 < m_end && m_text[pos] == '/' && m_text[pos + 1] == '*';
+        return pos + 1 < m_end && at(pos) == '/' && at(pos + 1) == '*';
     }
 
     void comment()
     {
-        const int close = m_text.first(m_end).indexOf("*/", m_pos + 2);
+        const int close = indexOf(m_text.first(m_end), "*/", m_pos + 2);
         const int end = close < 0 ? m_end : close + 2;
         add(m_pos, end, StyleSheetPart::Comment);
         m_pos = end;
@@ -65,7 +67,7 @@ private:
     bool skipSpacesAndComments()
     {
         for (;;) {
-            while (m_pos < m_end && isSpace(m_text[m_pos]))
+            while (m_pos < m_end && isSpace(at(m_pos)))
                 ++m_pos;
             if (!startsComment(m_pos))
                 return m_pos < m_end;
@@ -75,9 +77,9 @@ private:
 
     void skipString()
     {
-        const Char quote = m_text[m_pos];
-        for (++m_pos; m_pos < m_end && m_text[m_pos] != quote; ++m_pos) {
-            if (m_text[m_pos] == '\\')
+        const UnitOf<Text> quote = at(m_pos);
+        for (++m_pos; m_pos < m_end && at(m_pos) != quote; ++m_pos) {
+            if (at(m_pos) == '\\')
                 ++m_pos;
         }
         m_pos = std::min(m_pos + 1, m_end);
@@ -91,7 +93,7 @@ private:
         // A ';' inside parentheses ("url(data:image/png;base64,...)") ends nothing.
         int parentheses = 0;
         while (m_pos < m_end) {
-            const Char c = m_text[m_pos];
+            const UnitOf<Text> c = at(m_pos);
             if ((c == ';' && parentheses == 0) || c == '}')
                 break;
             if (c == '(')
@@ -113,7 +115,7 @@ private:
     // which ends the value's stretch before it and starts one after it.
     void stepThroughValue(int &start)
     {
-        if (m_text[m_pos] == '"' || m_text[m_pos] == '\'') {
+        if (at(m_pos) == '"' || at(m_pos) == '\'') {
             skipString();
         } else if (startsComment(m_pos)) {
             add(start, m_pos, StyleSheetPart::Value);
@@ -128,8 +130,8 @@ private:
     void selector(int start)
     {
         m_pos = start;
-        while (m_pos < m_end && m_text[m_pos] != '{') {
-            if (m_text[m_pos] == '"' || m_text[m_pos] == '\'')
+        while (m_pos < m_end && at(m_pos) != '{') {
+            if (at(m_pos) == '"' || at(m_pos) == '\'')
                 skipString();
             else
                 ++m_pos;
@@ -144,15 +146,15 @@ private:
     void declaration()
     {
         const int start = m_pos;
-        while (m_pos < m_end && m_text[m_pos] != ':' && m_text[m_pos] != ';' && m_text[m_pos] != '}'
-               && m_text[m_pos] != '{' && !startsComment(m_pos))
+        while (m_pos < m_end && at(m_pos) != ':' && at(m_pos) != ';' && at(m_pos) != '}'
+               && at(m_pos) != '{' && !startsComment(m_pos))
             ++m_pos;
-        if (m_pos < m_end && m_text[m_pos] == '{') {
+        if (m_pos < m_end && at(m_pos) == '{') {
             selector(start);
             return;
         }
         add(start, m_pos, StyleSheetPart::Property);
-        if (m_pos < m_end && m_text[m_pos] == ':') {
+        if (m_pos < m_end && at(m_pos) == ':') {
             ++m_pos;
             value(start);
         }
@@ -165,7 +167,7 @@ private:
         const int start = m_pos;
         ++m_pos;
         while (m_pos < m_end) {
-            if (m_text[m_pos] == '-') {
+            if (at(m_pos) == '-') {
                 ++m_pos;
                 continue;
             }
@@ -175,22 +177,22 @@ private:
             m_pos += units;
         }
         add(start, m_pos, StyleSheetPart::AtRule);
-        const Units<Char> name = m_text.sliced(start + 1, m_pos - start - 1);
+        const Text name = m_text.sliced(start + 1, m_pos - start - 1);
         int prelude = m_pos;
-        while (m_pos < m_end && m_text[m_pos] != '{' && m_text[m_pos] != ';' && m_text[m_pos] != '}')
+        while (m_pos < m_end && at(m_pos) != '{' && at(m_pos) != ';' && at(m_pos) != '}')
             stepThroughValue(prelude);
         add(prelude, m_pos, StyleSheetPart::Value);
-        if (m_pos < m_end && m_text[m_pos] == '{') {
-            const auto is = [&name](std::string_view lower) { return endOfName(name, 0, lower) == name.size(); };
+        if (m_pos < m_end && at(m_pos) == '{') {
+            const auto is = [&name](std::string_view lower) { return spells(name, lower); };
             const bool holdsRules = is("media") || is("supports") || is("document") || is("layer") || is("container");
             m_blocks.append(holdsRules ? Rules : Declarations);
             ++m_pos;
-        } else if (m_pos < m_end && m_text[m_pos] == ';') {
+        } else if (m_pos < m_end && at(m_pos) == ';') {
             ++m_pos;
         }
     }
 
-    Units<Char> m_text;
+    Text m_text;
     int m_pos;
     int m_end;
     QList<Block> m_blocks;
@@ -201,12 +203,12 @@ private:
 
 QList<StyleSheetPart> styleSheetParts(QStringView text, int start, int end)
 {
-    return StyleSheetReader(unitsOf(text), start, end).read();
+    return StyleSheetReader(text, start, end).read();
 }
 
 QList<StyleSheetPart> styleSheetParts(QByteArrayView utf8, int start, int end)
 {
-    return StyleSheetReader(unitsOf(utf8), start, end).read();
+    return StyleSheetReader(utf8, start, end).read();
 }
 
 } // namespace Html

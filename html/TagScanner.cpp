@@ -1,39 +1,115 @@
 #include "TagScanner.h"
 
-#include "Elements.h"
-
 #include <algorithm>
 
 namespace Html {
 
-template <typename Char>
-int TagScanner<Char>::endOf(std::string_view what, int from) const
+namespace {
+
+// Reads the attributes of a tag from pos, as HTML reads them (values in
+// quotes run to the closing quote whatever they hold), calling attribute
+// with the stretch of each name and of its value (-1, -1 without one).
+// Gives where the tag ends, after its '>', or the end of the text, and
+// sets whether it ends in "/>" and whether the text ended first.
+template <PageText Text, typename OnAttribute>
+int readAttributes(Text text, int pos, bool &selfClosing, bool &terminated, OnAttribute attribute)
 {
-    const int found = m_text.indexOf(what, from);
+    const int size = sizeOf(text);
+    const auto skipSpaces = [&text, size](int p) {
+        while (p < size && isSpace(unitAt(text, p)))
+            ++p;
+        return p;
+    };
+    for (;;) {
+        pos = skipSpaces(pos);
+        if (pos >= size)
+            break;
+        const UnitOf<Text> c = unitAt(text, pos);
+        if (c == '>')
+            return pos + 1;
+        if (c == '/') {
+            if (pos + 1 < size && unitAt(text, pos + 1) == '>') {
+                selfClosing = true;
+                return pos + 2;
+            }
+            ++pos;
+            continue;
+        }
+        // An attribute name (its first character may be anything, '=' too).
+        const int nameStart = pos;
+        ++pos;
+        while (pos < size && !isSpace(unitAt(text, pos)) && unitAt(text, pos) != '/' && unitAt(text, pos) != '>'
+               && unitAt(text, pos) != '=')
+            ++pos;
+        const int nameEnd = pos;
+        pos = skipSpaces(pos);
+        if (pos >= size || unitAt(text, pos) != '=') {
+            attribute(nameStart, nameEnd, -1, -1);
+            continue;
+        }
+        pos = skipSpaces(pos + 1);
+        if (pos >= size)
+            break;
+        const UnitOf<Text> quote = unitAt(text, pos);
+        if (quote == '"' || quote == '\'') {
+            const int closingQuote = indexOf(text, static_cast<char>(quote), pos + 1);
+            if (closingQuote < 0)
+                break;
+            attribute(nameStart, nameEnd, pos + 1, closingQuote);
+            pos = closingQuote + 1;
+        } else {
+            const int valueStart = pos;
+            while (pos < size && !isSpace(unitAt(text, pos)) && unitAt(text, pos) != '>')
+                ++pos;
+            attribute(nameStart, nameEnd, valueStart, pos);
+        }
+    }
+    terminated = false;
+    return size;
+}
+
+template <PageText Text>
+bool endsName(Text text, int pos)
+{
+    if (pos >= sizeOf(text))
+        return true;
+    const UnitOf<Text> c = unitAt(text, pos);
+    return isSpace(c) || c == '/' || c == '>';
+}
+
+} // namespace
+
+template <PageText Text>
+int TagScanner<Text>::endOf(std::string_view what, int from) const
+{
+    const int found = indexOf(m_text, what, from);
     return found < 0 ? -1 : found + static_cast<int>(what.size());
 }
 
-template <typename Char>
-bool TagScanner<Char>::next(Token &token)
+template <PageText Text>
+bool TagScanner<Text>::next(Token &token)
 {
-    const int size = m_text.size();
+    const int size = sizeOf(m_text);
     if (m_rawTextStart >= 0) {
         const int start = m_rawTextStart;
         m_rawTextStart = -1;
-        const int closing = closingTagOfRawText(start, m_rawTextName);
+        const int closing = m_rawContent == Content::ScriptText ? closingTagOfScript(start)
+                            : m_rawContent == Content::Text     ? closingTagOfText(start, m_rawTextName)
+                                                                : -1;
         m_pos = closing < 0 ? size : closing;
+        m_closingTagAt = closing;
         if (m_pos > start || closing < 0) {
             token = Token{};
             token.kind = Token::RawText;
             token.start = start;
             token.end = m_pos;
-            token.terminated = closing >= 0;
+            token.terminated = closing >= 0 || m_rawContent == Content::AllText;
             token.language = m_rawTextLanguage;
             return true;
         }
     }
     while (m_pos < size) {
-        const int start = m_text.indexOf('<', m_pos);
+        const int start = indexOf(m_text, '<', m_pos);
         if (start < 0)
             break;
         m_pos = start + 1;
@@ -46,33 +122,44 @@ bool TagScanner<Char>::next(Token &token)
     return false;
 }
 
-// The token starting at a '<', or false when the '<' is text ("a < b").
-template <typename Char>
-bool TagScanner<Char>::scanTag(int start, Token &token)
+template <PageText Text>
+void TagScanner<Text>::contentFollows(const Token &opening, Content content)
 {
-    const int size = m_text.size();
-    const auto at = [this, size](int pos) { return pos < size ? m_text[pos] : Char(); };
+    if (content == Content::Markup || !opening.terminated)
+        return;
+    m_rawTextStart = opening.end;
+    m_rawContent = content;
+    m_rawTextName = m_text.sliced(opening.nameStart, opening.nameLength);
+    m_rawTextLanguage = content == Content::ScriptText        ? Token::Script
+                        : spells(m_rawTextName, "style")       ? Token::Style
+                                                               : Token::NoLanguage;
+}
+
+// The token starting at a '<', or false when the '<' is text ("a < b").
+template <PageText Text>
+bool TagScanner<Text>::scanTag(int start, Token &token)
+{
+    const int size = sizeOf(m_text);
     const auto until = [size](int end) { return end < 0 ? size : end; };
     token = Token{};
     token.start = start;
-    const Char first = at(start + 1);
+    const UnitOf<Text> first = at(start + 1);
     if (first == '!') {
-        if (m_text.startsWith("<!--", start)) {
+        if (startsWith(m_text, "<!--", start)) {
             token.kind = Token::Comment;
-            // "<!-->" and "<!--->" are whole comments too.
-            const int end = endOf("-->", start + 2);
+            const int end = endOfComment(start);
             token.end = until(end);
             token.terminated = end >= 0;
         } else {
             token.kind = Token::Declaration;
-            const bool cdata = m_text.startsWith("<![CDATA[", start);
+            const bool cdata = m_foreign && startsWith(m_text, "<![CDATA[", start);
             const int end = endOf(cdata ? "]]>" : ">", start + 2);
             token.end = until(end);
             token.terminated = end >= 0;
         }
         return true;
     }
-    if (first == '?' || (first == '/' && !isAsciiLetter(at(start + 2)) && at(start + 2) != '>')) {
+    if (first == '?' || (first == '/' && !isAsciiLetter(at(start + 2)) && at(start + 2) != '>' && start != m_closingTagAt)) {
         // A processing instruction, or a broken closing tag: up to the next '>'.
         token.kind = Token::Declaration;
         const int end = endOf(">", start + 2);
@@ -82,105 +169,139 @@ bool TagScanner<Char>::scanTag(int start, Token &token)
     }
     const bool closing = first == '/';
     int pos = closing ? start + 2 : start + 1;
-    if (!isAsciiLetter(at(pos)))
+    // The closing tag of a script may spell its name in letters that fold to ASCII.
+    if (!isAsciiLetter(at(pos)) && start != m_closingTagAt)
         return false;
     token.kind = closing ? Token::ClosingTag : Token::OpeningTag;
     token.nameStart = pos;
-    while (pos < size && !isSpace(m_text[pos]) && m_text[pos] != '/' && m_text[pos] != '>')
+    while (!endsName(m_text, pos))
         ++pos;
     token.nameLength = pos - token.nameStart;
-    token.end = endOfAttributes(pos, token);
-    if (token.kind == Token::OpeningTag && !token.selfClosing && token.terminated) {
-        const Units<Char> name = m_text.sliced(token.nameStart, token.nameLength);
-        // Only names from s to x can have raw content: most tags need no look-up.
-        const Char initial = asciiLower(name[0]);
-        const Element element = initial >= 's' && initial <= 'x' ? Element::named(name) : Element();
-        if (element.hasRawText()) {
-            m_rawTextStart = token.end;
-            m_rawTextName = name;
-            m_rawTextLanguage = element.is("script") ? Token::Script
-                                : element.is("style") ? Token::Style
-                                                      : Token::NoLanguage;
-        }
-    }
+    token.end = readAttributes(m_text, pos, token.selfClosing, token.terminated, [](int, int, int, int) {});
     return true;
 }
 
-// Where a tag ends, after its attributes: values in quotes run to the closing
-// quote whatever they hold.
-template <typename Char>
-int TagScanner<Char>::endOfAttributes(int pos, Token &token) const
+// "<!-->" and "<!--->" end where they start; any other comment at the
+// first "--" followed by '>' or by "!>".
+template <PageText Text>
+int TagScanner<Text>::endOfComment(int start) const
 {
-    const int size = m_text.size();
-    const auto skipSpaces = [this, size](int p) {
-        while (p < size && isSpace(m_text[p]))
-            ++p;
-        return p;
-    };
-    for (;;) {
-        pos = skipSpaces(pos);
-        if (pos >= size)
-            break;
-        const Char c = m_text[pos];
-        if (c == '>')
-            return pos + 1;
-        if (c == '/') {
-            if (pos + 1 < size && m_text[pos + 1] == '>') {
-                token.selfClosing = true;
-                return pos + 2;
-            }
-            ++pos;
-            continue;
-        }
-        // An attribute name (its first character may be anything, '=' too).
-        ++pos;
-        while (pos < size && !isSpace(m_text[pos]) && m_text[pos] != '/' && m_text[pos] != '>'
-               && m_text[pos] != '=')
-            ++pos;
-        pos = skipSpaces(pos);
-        if (pos >= size || m_text[pos] != '=')
-            continue;
-        pos = skipSpaces(pos + 1);
-        if (pos >= size)
-            break;
-        const Char quote = m_text[pos];
-        if (quote == '"' || quote == '\'') {
-            const int closingQuote = m_text.indexOf(static_cast<char>(quote), pos + 1);
-            if (closingQuote < 0)
-                break;
-            pos = closingQuote + 1;
-        } else {
-            while (pos < size && !isSpace(m_text[pos]) && m_text[pos] != '>')
-                ++pos;
-        }
+    if (at(start + 4) == '>')
+        return start + 5;
+    if (at(start + 4) == '-' && at(start + 5) == '>')
+        return start + 6;
+    for (int pos = indexOf(m_text, "--", start + 4); pos >= 0; pos = indexOf(m_text, "--", pos + 1)) {
+        if (at(pos + 2) == '>')
+            return pos + 3;
+        if (at(pos + 2) == '!' && at(pos + 3) == '>')
+            return pos + 4;
     }
-    token.terminated = false;
-    return size;
+    return -1;
 }
 
-// The start of the tag that ends the raw content begun at from: "</" and the
-// element's name, followed by a space, '/' or '>' (or the end of the text).
-template <typename Char>
-int TagScanner<Char>::closingTagOfRawText(int from, Units<Char> name) const
+// Whether the closing tag of name's element starts at pos: "</" and
+// the name in any case, followed by a space, '/' or '>' (or the end of
+// the text).
+template <PageText Text>
+bool TagScanner<Text>::isClosingTagOf(int pos, Text name) const
 {
-    // Names with raw content are ASCII: name is one of them in some case.
+    // Names with content that is not markup are ASCII: name is one of them in some case.
     char lowerName[16];
-    const int nameLength = std::min(name.size(), static_cast<int>(sizeof lowerName));
+    const int nameLength = std::min(sizeOf(name), static_cast<int>(sizeof lowerName));
     for (int i = 0; i < nameLength; ++i)
-        lowerName[i] = static_cast<char>(asciiLower(name[i]));
-    const std::string_view lower(lowerName, static_cast<size_t>(nameLength));
-    const int size = m_text.size();
-    for (int pos = m_text.indexOf("</", from); pos >= 0; pos = m_text.indexOf("</", pos + 2)) {
-        const int after = endOfName(m_text, pos + 2, lower);
-        if (after < 0)
-            continue;
-        if (after == size || isSpace(m_text[after]) || m_text[after] == '/' || m_text[after] == '>')
+        lowerName[i] = static_cast<char>(asciiLower(unitAt(name, i)));
+    const int after = endOfName(m_text, pos + 2, std::string_view(lowerName, static_cast<size_t>(nameLength)));
+    return after >= 0 && endsName(m_text, after);
+}
+
+// The start of the closing tag of the element whose text content begins
+// at from.
+template <PageText Text>
+int TagScanner<Text>::closingTagOfText(int from, Text name) const
+{
+    for (int pos = indexOf(m_text, "</", from); pos >= 0; pos = indexOf(m_text, "</", pos + 2)) {
+        if (isClosingTagOf(pos, name))
             return pos;
     }
     return -1;
 }
 
-template class TagScanner<char16_t>;
-template class TagScanner<char>;
+// The start of a script's closing tag. A "<!--" in the script starts a
+// stretch that a "-->" ends; inside it, "<script>" starts a stretch that
+// "</script>" ends without ending the script, as old pages wrote
+// document.write("<script>...</script>") inside a comment.
+template <PageText Text>
+int TagScanner<Text>::closingTagOfScript(int from) const
+{
+    const int size = sizeOf(m_text);
+    const auto isScriptTag = [this](int nameAt) {
+        const int after = endOfName(m_text, nameAt, "script");
+        return after >= 0 && after < sizeOf(m_text) && endsName(m_text, after);
+    };
+    const auto isScriptClosingTag = [this](int pos) {
+        const int after = endOfName(m_text, pos + 2, "script");
+        return after >= 0 && endsName(m_text, after);
+    };
+    int pos = from;
+    for (;;) {
+        // Script text: only "</script" and "<!--" mean anything.
+        pos = indexOf(m_text, '<', pos);
+        if (pos < 0)
+            return -1;
+        if (at(pos + 1) == '/' && isScriptClosingTag(pos))
+            return pos;
+        if (!startsWith(m_text, "<!--", pos)) {
+            ++pos;
+            continue;
+        }
+        // Inside "<!--": "-->" leaves it, "</script" still ends the script,
+        // and "<script" followed by a space, '/' or '>' goes in deeper.
+        pos += 4;
+        bool doubled = false;
+        int dashes = 2;
+        for (; pos < size; ++pos) {
+            const UnitOf<Text> c = unitAt(m_text, pos);
+            if (c == '-') {
+                ++dashes;
+                continue;
+            }
+            const bool afterDashes = dashes >= 2;
+            dashes = 0;
+            if (c == '>' && afterDashes)
+                break;
+            if (c != '<')
+                continue;
+            if (at(pos + 1) == '/' && isScriptClosingTag(pos)) {
+                if (!doubled)
+                    return pos;
+                doubled = false;
+                pos += 8;
+            } else if (!doubled && isScriptTag(pos + 1)) {
+                doubled = true;
+                pos += 7;
+            }
+        }
+        if (pos >= size)
+            return -1;
+        ++pos;
+    }
+}
+
+template <PageText Text>
+std::optional<Text> TagScanner<Text>::attributeValue(Text text, const Token &tag, std::string_view lowerName)
+{
+    std::optional<Text> found;
+    bool selfClosing = false;
+    bool terminated = true;
+    readAttributes(text, tag.nameStart + tag.nameLength, selfClosing, terminated,
+                   [&](int nameStart, int nameEnd, int valueStart, int valueEnd) {
+                       if (!found && spells(text.sliced(nameStart, nameEnd - nameStart), lowerName))
+                           found = valueStart < 0 ? Text() : text.sliced(valueStart, valueEnd - valueStart);
+                   });
+    return found;
+}
+
+template class TagScanner<QStringView>;
+template class TagScanner<QByteArrayView>;
 
 } // namespace Html

@@ -5,86 +5,89 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
 namespace Html {
 
-// A text as the scanners read it: UTF-16 code units (Char is char16_t) or
-// UTF-8 bytes (Char is char). The markup is ASCII, so reading it compares
-// units either way; offsets count units of the text given.
-template <typename Char>
-class Units {
-public:
-    using View = std::basic_string_view<Char>;
+// The scanners read a page through Qt's views: the UTF-16 code units of a
+// QStringView or the UTF-8 bytes of a QByteArrayView (which need not be
+// UTF-8 at all). The markup is ASCII, so reading it compares units either
+// way; offsets count the units of the view given. What the views do not
+// have, looking at one unit and at ASCII text within them, is here.
+template <typename Text>
+concept PageText = std::is_same_v<Text, QStringView> || std::is_same_v<Text, QByteArrayView>;
 
-    constexpr Units() = default;
-    constexpr explicit Units(View view) : m_view(view) {}
+inline char16_t unitAt(QStringView text, int pos)
+{
+    return text.utf16()[pos];
+}
 
-    int size() const { return static_cast<int>(m_view.size()); }
-    bool isEmpty() const { return m_view.empty(); }
-    Char operator[](int pos) const { return m_view[static_cast<size_t>(pos)]; }
-    View view() const { return m_view; }
-    Units sliced(int pos, int length) const { return Units(m_view.substr(static_cast<size_t>(pos), static_cast<size_t>(length))); }
-    Units first(int length) const { return sliced(0, length); }
+inline char unitAt(QByteArrayView text, int pos)
+{
+    return text.data()[pos];
+}
 
-    // -1 when it is not there.
-    int indexOf(char ascii, int from) const { return found(m_view.find(static_cast<Char>(ascii), static_cast<size_t>(from))); }
-    int indexOf(std::string_view ascii, int from) const
-    {
-        if constexpr (std::is_same_v<Char, char>) {
-            return found(m_view.find(ascii, static_cast<size_t>(from)));
-        } else {
-            for (int pos = indexOf(ascii.front(), from); pos >= 0; pos = indexOf(ascii.front(), pos + 1)) {
-                if (startsWith(ascii, pos))
-                    return pos;
-            }
-            return -1;
-        }
-    }
-    bool startsWith(std::string_view ascii, int at) const
-    {
-        if (static_cast<size_t>(at) + ascii.size() > m_view.size())
+template <PageText Text>
+using UnitOf = decltype(unitAt(Text(), 0));
+
+template <PageText Text>
+int sizeOf(Text text)
+{
+    return static_cast<int>(text.size());
+}
+
+// -1 when it is not there.
+inline int indexOf(QStringView text, char ascii, int from)
+{
+    return static_cast<int>(text.indexOf(QChar(static_cast<char16_t>(ascii)), from));
+}
+
+// The hottest search of all, straight to the C library.
+inline int indexOf(QByteArrayView text, char ascii, int from)
+{
+    if (from < 0 || from >= text.size())
+        return -1;
+    const void *found = std::memchr(text.data() + from, ascii, static_cast<size_t>(text.size() - from));
+    return found ? static_cast<int>(static_cast<const char *>(found) - text.data()) : -1;
+}
+
+template <PageText Text>
+bool startsWith(Text text, std::string_view ascii, int at)
+{
+    if (at < 0 || static_cast<qsizetype>(at) + static_cast<qsizetype>(ascii.size()) > text.size())
+        return false;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        if (unitAt(text, at + static_cast<int>(i)) != static_cast<UnitOf<Text>>(ascii[i]))
             return false;
-        for (size_t i = 0; i < ascii.size(); ++i) {
-            if (m_view[static_cast<size_t>(at) + i] != static_cast<Char>(ascii[i]))
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    QString toString() const
-    {
-        if constexpr (std::is_same_v<Char, char>)
-            return QString::fromUtf8(m_view.data(), size());
-        else
-            return QString(reinterpret_cast<const QChar *>(m_view.data()), size());
+inline int indexOf(QByteArrayView text, std::string_view ascii, int from)
+{
+    return static_cast<int>(text.indexOf(QByteArrayView(ascii.data(), static_cast<qsizetype>(ascii.size())), from));
+}
+
+// The search for its first character is Qt's; the rest is compared here.
+inline int indexOf(QStringView text, std::string_view ascii, int from)
+{
+    for (int pos = indexOf(text, ascii.front(), from); pos >= 0; pos = indexOf(text, ascii.front(), pos + 1)) {
+        if (startsWith(text, ascii, pos))
+            return pos;
     }
-
-private:
-    static int found(size_t pos) { return pos == View::npos ? -1 : static_cast<int>(pos); }
-
-    View m_view;
-};
-
-inline Units<char16_t> unitsOf(QStringView text)
-{
-    return Units<char16_t>(std::u16string_view(text.utf16(), static_cast<size_t>(text.size())));
+    return -1;
 }
 
-inline Units<char> unitsOf(QByteArrayView utf8)
+inline QString toQString(QStringView text)
 {
-    return Units<char>(std::string_view(utf8.data(), static_cast<size_t>(utf8.size())));
+    return text.toString();
 }
 
-inline QStringView qtView(Units<char16_t> text)
+inline QString toQString(QByteArrayView utf8)
 {
-    return QStringView(text.view().data(), text.size());
-}
-
-inline QByteArrayView qtView(Units<char> text)
-{
-    return QByteArrayView(text.view().data(), text.size());
+    return QString::fromUtf8(utf8);
 }
 
 template <typename Char>
@@ -110,9 +113,9 @@ constexpr Char asciiLower(Char c)
 // takes U+017F (long s) for an s and U+212A (Kelvin sign) for a k, and so
 // does this, so that both kinds of text read names alike. Sets folded and
 // gives the units the character takes, or 0 for any other character.
-inline int foldedAt(Units<char16_t> text, int pos, char &folded)
+inline int foldedAt(QStringView text, int pos, char &folded)
 {
-    const char16_t c = text[pos];
+    const char16_t c = unitAt(text, pos);
     if ((c >= u'0' && c <= u'9') || isAsciiLetter(c))
         folded = static_cast<char>(asciiLower(c));
     else if (c == u'\u017F')
@@ -124,18 +127,18 @@ inline int foldedAt(Units<char16_t> text, int pos, char &folded)
     return 1;
 }
 
-inline int foldedAt(Units<char> text, int pos, char &folded)
+inline int foldedAt(QByteArrayView text, int pos, char &folded)
 {
-    const char c = text[pos];
+    const char c = unitAt(text, pos);
     if ((c >= '0' && c <= '9') || isAsciiLetter(c)) {
         folded = asciiLower(c);
         return 1;
     }
-    if (text.startsWith("\xC5\xBF", pos)) {
+    if (startsWith(text, "\xC5\xBF", pos)) {
         folded = 's';
         return 2;
     }
-    if (text.startsWith("\xE2\x84\xAA", pos)) {
+    if (startsWith(text, "\xE2\x84\xAA", pos)) {
         folded = 'k';
         return 3;
     }
@@ -143,14 +146,20 @@ inline int foldedAt(Units<char> text, int pos, char &folded)
 }
 
 // Where the name that starts at pos of text ends, when it spells lowerName
-// (lower-case ASCII letters and digits) without regard to case; -1 when it
-// does not.
-template <typename Char>
-int endOfName(Units<Char> text, int pos, std::string_view lowerName)
+// (lower-case ASCII letters, digits and '-') without regard to case; -1
+// when it does not.
+template <PageText Text>
+int endOfName(Text text, int pos, std::string_view lowerName)
 {
     for (const char wanted : lowerName) {
+        if (wanted == '-') {
+            if (pos >= sizeOf(text) || unitAt(text, pos) != '-')
+                return -1;
+            ++pos;
+            continue;
+        }
         char folded = 0;
-        const int units = pos < text.size() ? foldedAt(text, pos, folded) : 0;
+        const int units = pos < sizeOf(text) ? foldedAt(text, pos, folded) : 0;
         if (units == 0 || folded != wanted)
             return -1;
         pos += units;
@@ -158,20 +167,27 @@ int endOfName(Units<Char> text, int pos, std::string_view lowerName)
     return pos;
 }
 
+// Whether the whole of text spells lowerName without regard to case.
+template <PageText Text>
+bool spells(Text text, std::string_view lowerName)
+{
+    return endOfName(text, 0, lowerName) == sizeOf(text);
+}
+
 // The units of the character at pos when it is a letter or a digit of any
 // script as QChar tells for a UTF-16 unit, or 0: a character outside the
 // Basic Multilingual Plane is a surrogate pair in UTF-16, and a surrogate is
 // neither. Bytes that are not UTF-8 are not letters.
-inline int letterOrNumberAt(Units<char16_t> text, int pos)
+inline int letterOrNumberAt(QStringView text, int pos)
 {
-    return QChar(text[pos]).isLetterOrNumber() ? 1 : 0;
+    return QChar(unitAt(text, pos)).isLetterOrNumber() ? 1 : 0;
 }
 
-inline int letterOrNumberAt(Units<char> text, int pos)
+inline int letterOrNumberAt(QByteArrayView text, int pos)
 {
-    const auto byte = [&text](int at) { return static_cast<unsigned char>(text[at]); };
+    const auto byte = [&text](int at) { return static_cast<unsigned char>(unitAt(text, at)); };
     const auto continues = [&](int at, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return at < text.size() && byte(at) >= low && byte(at) <= high;
+        return at < sizeOf(text) && byte(at) >= low && byte(at) <= high;
     };
     const unsigned char lead = byte(pos);
     char32_t c = 0;

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -26,6 +27,16 @@ std::pair<QString, int> withCaret(const QString &marked)
 QString shown(const QString &page, Html::Range range)
 {
     return page.mid(range.start, range.length) + u'@' + QString::number(range.start);
+}
+
+// Each problem of a page as the stretch it marks, its offset and the reason.
+QStringList problemsOf(const QString &page)
+{
+    const Html::PageStructure structure(page);
+    QStringList found;
+    for (const Html::Problem &problem : structure.problems())
+        found.append(shown(page, problem.range) + u' ' + structure.problems().reason(problem));
+    return found;
 }
 
 QString shown(const QByteArray &page, Html::Range range)
@@ -70,6 +81,24 @@ class TestHtml : public QObject {
 private Q_SLOTS:
     void problems_data();
     void problems();
+    void leftOutTags_data();
+    void leftOutTags() { compareProblems(); }
+    void ignoredClosingTags_data();
+    void ignoredClosingTags() { compareProblems(); }
+    void paragraphClosers_data();
+    void paragraphClosers() { compareProblems(); }
+    void selfClosing_data();
+    void selfClosing() { compareProblems(); }
+    void formattingElements_data();
+    void formattingElements() { compareProblems(); }
+    void textAndComments_data();
+    void textAndComments() { compareProblems(); }
+    void tablesAndLists_data();
+    void tablesAndLists() { compareProblems(); }
+    void headAndBody_data();
+    void headAndBody() { compareProblems(); }
+    void svgAndMathMl_data();
+    void svgAndMathMl() { compareProblems(); }
     void match_data();
     void match();
     void completion_data();
@@ -78,11 +107,18 @@ private Q_SLOTS:
     void styleSheet();
     void styleSheetsOfAPage();
     void largePageInOnePass();
+    void adversarialPagesInOnePass_data();
+    void adversarialPagesInOnePass();
     void utf8ReadAsText_data();
     void utf8ReadAsText();
     void bytesNotUtf8_data();
     void bytesNotUtf8();
     void readInStretches();
+
+private:
+    // For the tables of pages and the problems a browser finds in them.
+    static void problemColumns();
+    static void compareProblems();
 };
 
 void TestHtml::problems_data()
@@ -98,8 +134,10 @@ void TestHtml::problems_data()
         << QStringList{u"<div>@8 <div> is not closed before the end of the page"_s};
     QTest::newRow("stray closer") << u"text</span>"_s
         << QStringList{u"</span>@4 </span> has no open <span> to close"_s};
+    // The browser closes the <i> with the <b>: its closing tag then closes
+    // nothing, and is not marked again.
     QTest::newRow("misnested") << u"<b><i>x</b></i>"_s
-        << QStringList{u"<i>@3 <i> is not closed before </b>"_s, u"</i>@11 </i> has no open <i> to close"_s};
+        << QStringList{u"<i>@3 <i> is not closed before </b>"_s};
     QTest::newRow("optional end tags")
         << u"<ul><li>one<li>two</ul><p>a<p>b<table><tr><td>1<td>2<tr><th>3</table>"
            "<select><option>a<optgroup><option>b</select><dl><dt>t<dd>d<dt>u</dl>"_s
@@ -110,13 +148,14 @@ void TestHtml::problems_data()
         << QStringList{u"</p>@16 </p> has no open <p> to close"_s};
     QTest::newRow("list item closed by its list") << u"<ul><li>a</ul></li>"_s
         << QStringList{u"</li>@14 </li> has no open <li> to close"_s};
+    // The second <li> closes the first, and the <span> with it.
     QTest::newRow("unclosed inside an optional element") << u"<ul><li><span>a<li>b</ul>"_s
-        << QStringList{u"<span>@8 <span> is not closed before </ul>"_s};
+        << QStringList{u"<span>@8 <span> is not closed before <li>"_s};
     QTest::newRow("void elements") << u"<p>line<br>next<img src=\"a.gif\"><hr><input type=text><meta charset=utf-8>"_s
         << QStringList{};
     QTest::newRow("closer of a void element") << u"<BR></BR>"_s
         << QStringList{u"</BR>@4 </BR> is not needed: <BR> has no closing tag"_s};
-    QTest::newRow("self-closing tags") << u"<div/><svg><path d=\"M0 0\"/></svg>"_s << QStringList{};
+    QTest::newRow("self-closing tags") << u"<br/><svg><path d=\"M0 0\"/></svg>"_s << QStringList{};
     QTest::newRow("slash of an unquoted value") << u"<a href=x/>y"_s
         << QStringList{u"<a href=x/>@0 <a> is not closed before the end of the page"_s};
     QTest::newRow("comments") << u"<!-- <div> --><p>x</p><!-- </span> --><!--><b></b>"_s << QStringList{};
@@ -147,14 +186,317 @@ void TestHtml::problems_data()
 
 void TestHtml::problems()
 {
+    compareProblems();
+}
+
+void TestHtml::problemColumns()
+{
+    QTest::addColumn<QString>("page");
+    // Each problem as the tag it marks, its offset and the reason.
+    QTest::addColumn<QStringList>("expected");
+}
+
+void TestHtml::compareProblems()
+{
     QFETCH(QString, page);
     QFETCH(QStringList, expected);
 
-    const Html::PageStructure structure(page);
-    QStringList found;
+    QCOMPARE(problemsOf(page), expected);
+    // The editor's UTF-8 gives the same marks.
+    const QByteArray utf8 = page.toUtf8();
+    const Html::PageStructure structure{QByteArrayView(utf8)};
+    QStringList inUtf8;
     for (const Html::Problem &problem : structure.problems())
-        found.append(shown(page, problem.range) + u' ' + structure.problems().reason(problem));
-    QCOMPARE(found, expected);
+        inUtf8.append(QString::fromUtf8(utf8.mid(problem.range.start, problem.range.length)) + u' '
+                      + structure.problems().reason(problem));
+    QStringList withoutOffsets = expected;
+    for (QString &problem : withoutOffsets)
+        problem.remove(QRegularExpression(u"@\\d+"_s));
+    QCOMPARE(inUtf8, withoutOffsets);
+}
+
+// Pages that leave out what HTML lets them leave out: a browser fills it
+// in without a word, and nothing is marked.
+void TestHtml::leftOutTags_data()
+{
+    problemColumns();
+    QTest::newRow("no html, head or body tags: the browser implies all three")
+        << u"<!DOCTYPE html><title>t</title><p>x"_s << QStringList{};
+    QTest::newRow("</head>, </body> and </html> with their start tags left out: each closes what the browser opened")
+        << u"<title>t</title></head><p>x</p></body></html>"_s << QStringList{};
+    QTest::newRow("</tbody> with <tbody> left out: the browser opened it at the first row")
+        << u"<table><tr><td>x</td></tr></tbody></table>"_s << QStringList{};
+    QTest::newRow("</colgroup> with <colgroup> left out: the browser opened it at the first col")
+        << u"<table><col><col></colgroup><tr><td>1</table>"_s << QStringList{};
+    QTest::newRow("cells and rows closed by the next: the browser closes them")
+        << u"<table><caption>c<tr><td>1<td>2<tr><th>3</table>"_s << QStringList{};
+    QTest::newRow("head, body and foot of a table closed by the next")
+        << u"<table><thead><tr><th>h<tbody><tr><td>1<tfoot><tr><td>f</table>"_s << QStringList{};
+    QTest::newRow("list items and definitions closed by the next")
+        << u"<ul><li>a<li>b</ul><dl><dt>t<dd>d<dt>u<dd>e</dl><ol><li>c</li><li>d</ol>"_s << QStringList{};
+    QTest::newRow("options closed by the next option or group")
+        << u"<select><optgroup label=a><option>1<option>2<optgroup label=b><option>3</select>"_s << QStringList{};
+    QTest::newRow("paragraphs closed by the next paragraph or block")
+        << u"<p>a<p>b<div>c</div><p>d<ul><li>e</ul>"_s << QStringList{};
+    QTest::newRow("ruby text closed by the next")
+        << u"<ruby>\u6F22<rp>(<rt>kan<rp>)</ruby>"_s << QStringList{};
+    QTest::newRow("text and comments around head and body")
+        << u"<!DOCTYPE html>\r\n<!-- a -->\r\n<html>\r\n<head>\r\n<title>t</title>\r\n</head>\r\n<!-- b -->\r\n"
+           "<body>\r\n<p>x</p>\r\n</body>\r\n</html>\r\n<!-- c -->\r\n"_s
+        << QStringList{};
+    QTest::newRow("rows of a table in a page of their own: read as part of a table")
+        << u"<tr><td>x<td>y</tr>\r\n<tr><td><b>z</b></td></tr>"_s << QStringList{};
+    QTest::newRow("a table inside a cell")
+        << u"<table><tr><td><table><tr><td>x</table></td></tr></table>"_s << QStringList{};
+    QTest::newRow("a form around a table, and a block inside a link")
+        << u"<form><table><tr><td><input></td></tr></table></form><a href=x><div>y</div></a>"_s << QStringList{};
+}
+
+// Closing tags a browser ignores because they cannot close what they name
+// from where they stand: one mark, and what they meant to close is not
+// marked again.
+void TestHtml::ignoredClosingTags_data()
+{
+    problemColumns();
+    QTest::newRow("</form> inside a cell: the browser ignores it, the form goes on to the end")
+        << u"<form><table><tr><td><input></form></td></tr></table>"_s
+        << QStringList{u"</form>@28 </form> cannot close <form> from inside <td>"_s};
+    QTest::newRow("</div> inside a cell: the browser ignores it, the table and the div close as written")
+        << u"<div><table><tr><td></div></td></tr></table></div>"_s
+        << QStringList{u"</div>@20 </div> cannot close <div> from inside <td>"_s};
+    QTest::newRow("</div> of a div outside the table, between rows")
+        << u"<div><table><tr><td>x</td></tr></div></table></div>"_s
+        << QStringList{u"</div>@31 </div> cannot close <div> from inside <table>"_s};
+    QTest::newRow("</span> inside a paragraph it opened before: ignored, the span stays open")
+        << u"<span><p>x</span></p>"_s
+        << QStringList{u"</span>@10 </span> cannot close <span> from inside <p>"_s};
+    QTest::newRow("</p> inside a button: ignored")
+        << u"<p><button>x</p></button>"_s << QStringList{u"</p>@12 </p> cannot close <p> from inside <button>"_s};
+    QTest::newRow("</i> inside a cell of a table inside the i: ignored, the last </i> closes it")
+        << u"<i><table><tr><td>x</i></td></tr></table></i>"_s
+        << QStringList{u"</i>@19 </i> cannot close <i> from inside <td>"_s};
+    QTest::newRow("</tr> after </tbody> closed the row: ignored")
+        << u"<table><tr><td>x</td></tbody></tr></table>"_s << QStringList{u"</tr>@29 </tr> has no open <tr> to close"_s};
+    QTest::newRow("</th> closing a td: ignored, </td> closes it")
+        << u"<table><tr><td>x</th></td></tr></table>"_s << QStringList{u"</th>@16 </th> has no open <th> to close"_s};
+    QTest::newRow("<h5>x</h3>: the browser closes the h5 with it")
+        << u"<h5>x</h3>"_s << QStringList{u"</h3>@5 </h3> closes <h5>, a heading of another level"_s};
+    QTest::newRow("a closing tag crossing a list item: the browser closes the item and the div inside")
+        << u"<ul><li><div>x</li></div></ul>"_s << QStringList{u"<div>@8 <div> is not closed before </li>"_s};
+    QTest::newRow("closing tags of void elements")
+        << u"<p>a<br></br>b</img></p>"_s
+        << QStringList{u"</br>@8 </br> is not needed: <br> has no closing tag"_s,
+                       u"</img>@14 </img> is not needed: <img> has no closing tag"_s};
+    QTest::newRow("a stray closing tag after the page ended")
+        << u"<p>x</p></body></html></div>"_s << QStringList{u"</div>@22 </div> is after </html>"_s};
+}
+
+// Elements whose start tag closes an open paragraph: a </p> after them
+// has no paragraph to close.
+void TestHtml::paragraphClosers_data()
+{
+    problemColumns();
+    QTest::newRow("<dt> and <dd> close the p: the </p> is stray")
+        << u"<dl><p><dt>a<dd>b</p>c</dd></dl>"_s << QStringList{u"</p>@17 </p> has no open <p> to close"_s};
+    QTest::newRow("<li> closes the p")
+        << u"<p>a<li>b</p>"_s << QStringList{u"</p>@9 </p> has no open <p> to close"_s};
+    QTest::newRow("<center> closes the p")
+        << u"<center><p>x<center>y</center></p></center>"_s << QStringList{u"</p>@30 </p> has no open <p> to close"_s};
+    QTest::newRow("<div>, <h1>, <hr>, <pre>, <form> close the p")
+        << u"<p>a<div>b</div></p><p>c<h1>d</h1></p><p>e<hr></p><p>f<pre>g</pre></p><p>h<form>i</form></p>"_s
+        << QStringList{u"</p>@16 </p> has no open <p> to close"_s, u"</p>@34 </p> has no open <p> to close"_s,
+                       u"</p>@46 </p> has no open <p> to close"_s, u"</p>@66 </p> has no open <p> to close"_s,
+                       u"</p>@88 </p> has no open <p> to close"_s};
+    QTest::newRow("inline elements do not close the p")
+        << u"<p>a <b>b</b> <span>c</span> <a href=x>d</a> <img src=e></p>"_s << QStringList{};
+    QTest::newRow("<table> closes the p in a page of HTML5")
+        << u"<!DOCTYPE html><p>x<table><tr><td>1</table></p>"_s
+        << QStringList{u"</p>@43 </p> has no open <p> to close"_s};
+    QTest::newRow("<table> stays inside the p in quirks mode (no doctype)")
+        << u"<p>x<table><tr><td>1</table></p>"_s << QStringList{};
+    QTest::newRow("<table> stays inside the p in quirks mode (an HTML 4 Transitional doctype)")
+        << u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><p>x<table><tr><td>1</table></p>"_s
+        << QStringList{};
+    QTest::newRow("<table> closes the p under an HTML 4 Strict doctype")
+        << u"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">"
+           "<p>x<table><tr><td>1</table></p>"_s
+        << QStringList{u"</p>@118 </p> has no open <p> to close"_s};
+    QTest::newRow("the p closed with something still open inside it")
+        << u"<p><span>x<div>y</div></span>"_s
+        << QStringList{u"<span>@3 <span> is not closed before <div>"_s};
+    QTest::newRow("a heading inside a heading closes it")
+        << u"<h1>a<h2>b</h2>"_s << QStringList{u"<h1>@0 <h1> is not closed before <h2>"_s};
+}
+
+// "/>" closes an element in XHTML; HTML reads it as ">" on all but void
+// elements and SVG and MathML.
+void TestHtml::selfClosing_data()
+{
+    problemColumns();
+    QTest::newRow("<div/>: the browser leaves the div open")
+        << u"<div/>x</div>"_s << QStringList{u"<div/>@0 <div/> does not close <div> in HTML"_s};
+    QTest::newRow("<a name/> left open to the end: one mark")
+        << u"<a name=\"x\"/><h2>Title</h2>"_s << QStringList{u"<a name=\"x\"/>@0 <a/> does not close <a> in HTML"_s};
+    QTest::newRow("<a name/> before the next link: the browser closes it there, one mark")
+        << u"<a name=\"x\"/><a href=\"y\">z</a>"_s << QStringList{u"<a name=\"x\"/>@0 <a/> does not close <a> in HTML"_s};
+    QTest::newRow("<iframe/>: the rest of the page is the iframe's text")
+        << u"<iframe src=\"x\"/><p>hidden</p>"_s << QStringList{u"<iframe src=\"x\"/>@0 <iframe/> does not close <iframe> in HTML"_s};
+    QTest::newRow("<script/>: the page up to the next </script> is the script's")
+        << u"<script src=\"a.js\"/><p>x</p></script><p>y</p>"_s
+        << QStringList{u"<script src=\"a.js\"/>@0 <script/> does not close <script> in HTML"_s};
+    QTest::newRow("<p/> opens a paragraph")
+        << u"<p/>x"_s << QStringList{u"<p/>@0 <p/> does not close <p> in HTML"_s};
+    QTest::newRow("void elements, SVG and MathML close with />")
+        << u"<br/><img src=x /><svg><path d=\"M0\"/><g><circle/></g></svg><math><mi/></math>"_s << QStringList{};
+    QTest::newRow("an unquoted value ending in / is no />")
+        << u"<br clear=all/><b>x</b>"_s << QStringList{};
+    QTest::newRow("XHTML by its namespace: /> closes")
+        << u"<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><div/><p/><script src=\"a.js\"/><a name=\"x\"/></body></html>"_s
+        << QStringList{};
+    QTest::newRow("XHTML by its XML declaration: /> closes")
+        << u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html><div/><iframe src=\"x\"/><p>y</p></html>"_s << QStringList{};
+    QTest::newRow("another namespace is no XHTML")
+        << u"<html xmlns=\"http://example.com/\"><div/>"_s << QStringList{u"<div/>@34 <div/> does not close <div> in HTML"_s};
+}
+
+// B, I, FONT, A and their kind: a browser closes them across what is open
+// inside and opens them again after a block.
+void TestHtml::formattingElements_data()
+{
+    problemColumns();
+    QTest::newRow("<a> inside <a>: the browser closes the first, one mark")
+        << u"<a href=1>x<a href=2>y</a>z</a>"_s << QStringList{u"<a href=2>@11 <a> cannot be inside <a>"_s};
+    QTest::newRow("<a> inside <a> inside a block")
+        << u"<a href=1><div>x<a href=2>y</a></div>"_s << QStringList{u"<a href=2>@16 <a> cannot be inside <a>"_s};
+    QTest::newRow("<nobr> inside <nobr>")
+        << u"<nobr>a<nobr>b</nobr>"_s << QStringList{u"<nobr>@7 <nobr> cannot be inside <nobr>"_s};
+    QTest::newRow("<button> inside <button>")
+        << u"<button><button>x</button></button>"_s << QStringList{u"<button>@8 <button> cannot be inside <button>"_s};
+    QTest::newRow("<b><p>x</b>: the browser closes the b and opens it again in the p")
+        << u"<b><p>x</b>y</p>"_s << QStringList{u"</b>@7 </b> crosses the open <p>"_s};
+    QTest::newRow("a link closed across a div")
+        << u"<a href=x><div>y</a></div>"_s << QStringList{u"</a>@16 </a> crosses the open <div>"_s};
+    QTest::newRow("a bold left open across paragraphs: closed with the first, opened again in the second")
+        << u"<p><b>x</p><p>y</b></p>"_s << QStringList{u"<b>@3 <b> is not closed before </p>"_s};
+    QTest::newRow("inline elements crossed: the browser closes the inner with the outer")
+        << u"<b><i>x</b>y</i>"_s << QStringList{u"<i>@3 <i> is not closed before </b>"_s};
+    QTest::newRow("a font around a table")
+        << u"<font size=2><table><tr><td>x</td></tr></table></font>"_s << QStringList{};
+    QTest::newRow("a link left open in a block: closed with it")
+        << u"<div><a href=x>y</div></a>"_s << QStringList{u"<a href=x>@5 <a> is not closed before </div>"_s};
+    QTest::newRow("formatting kept open to the end")
+        << u"<p><b>x"_s << QStringList{u"<b>@3 <b> is not closed before the end of the page"_s};
+}
+
+// The content of script, style, iframe, textarea... is text, and so is a comment.
+void TestHtml::textAndComments_data()
+{
+    problemColumns();
+    QTest::newRow("a script writing <script> inside <!-- -->: its text goes on to the last </script>")
+        << u"<script><!-- document.write(\"<script>x</script>\"); --></script><p>a</p>"_s << QStringList{};
+    QTest::newRow("a script with <!-- but no <script> inside: its first </script> ends it")
+        << u"<script><!-- var a = 1; </script><p>a</p>"_s << QStringList{};
+    QTest::newRow("a script ends at its </script> after the --> too")
+        << u"<script><!--<script></script>--></script><p>x</p>"_s << QStringList{};
+    QTest::newRow("inside <!-- <script>, a second </script> ends the script")
+        << u"<script>a<!--b<script>c</script>d</script>e-->f</script><p>"_s
+        << QStringList{u"</script>@47 </script> has no open <script> to close"_s};
+    QTest::newRow("--!> ends a comment")
+        << u"<!-- a --!><p>b</p>"_s << QStringList{};
+    QTest::newRow("<!--> and <!---> are whole comments")
+        << u"<!--><div>x</div><!---><p>y</p>"_s << QStringList{};
+    QTest::newRow("-- inside a comment does not end it")
+        << u"<!-- a -- <div> -- --><p>x</p>"_s << QStringList{};
+    QTest::newRow("--!- does not end a comment, the --> after it does")
+        << u"<!-- --!--><p>x</p>"_s << QStringList{};
+    QTest::newRow("the text of iframe, noembed, noframes, textarea, xmp and title")
+        << u"<iframe><p>x</iframe><noembed><b></noembed><noframes><div></noframes><textarea><div></textarea>"
+           "<xmp><i></xmp><title><b>t</title>"_s
+        << QStringList{};
+    QTest::newRow("plaintext: the rest of the page is text")
+        << u"<plaintext><div></p>"_s << QStringList{};
+    QTest::newRow("CDATA in HTML is a comment up to the first >")
+        << u"<![CDATA[<b>]]><i>x</i>"_s << QStringList{};
+}
+
+// Tables and select lists: what a browser moves out of them or closes.
+void TestHtml::tablesAndLists_data()
+{
+    problemColumns();
+    QTest::newRow("a paragraph between rows: the browser puts it before the table")
+        << u"<table><tr><td>1</td></tr><p>x</p></table>"_s
+        << QStringList{u"<p>@26 <p> is not in a cell of the <table>"_s};
+    QTest::newRow("a font around rows: put before the table, its closing tag then closes nothing")
+        << u"<table><font size=2><tr><td>x</td></tr></font></table>"_s
+        << QStringList{u"<font size=2>@7 <font> is not in a cell of the <table>"_s};
+    QTest::newRow("a form around rows: opened and closed before the table")
+        << u"<table><form><tr><td>x</td></tr></form></table>"_s
+        << QStringList{u"<form>@7 <form> is not in a cell of the <table>"_s};
+    QTest::newRow("a cell without a row: the browser opens one")
+        << u"<table><td>1</table>"_s << QStringList{u"<td>@7 <td> is not in a row of the <table>"_s};
+    QTest::newRow("a table right inside a table: the browser closes the first")
+        << u"<table><table></table></table>"_s << QStringList{u"<table>@7 <table> cannot be inside <table>"_s};
+    QTest::newRow("a div left open in a cell: closed with the cell")
+        << u"<table><tr><td><div>x</td></tr></table>"_s << QStringList{u"<div>@15 <div> is not closed before </td>"_s};
+    QTest::newRow("a div left open in a cell: closed by the next cell")
+        << u"<table><tr><td><div>x<td>y</table>"_s << QStringList{u"<div>@15 <div> is not closed before <td>"_s};
+    QTest::newRow("a select left open in a cell: closed by the next")
+        << u"<table><tr><td><select><option>a<td>b</table>"_s
+        << QStringList{u"<select>@15 <select> is not closed before <td>"_s};
+    QTest::newRow("a select inside a select: the browser closes the first")
+        << u"<select><option>a<select><option>b</select>"_s
+        << QStringList{u"<select>@17 <select> cannot be inside <select>"_s};
+    QTest::newRow("a table left open")
+        << u"<table><tr><td>x"_s << QStringList{u"<table>@0 <table> is not closed before the end of the page"_s};
+}
+
+// The page's head and body, and what comes after it ends.
+void TestHtml::headAndBody_data()
+{
+    problemColumns();
+    QTest::newRow("a picture in the head: the browser begins the body there, and ignores </head> and <body>")
+        << u"<head><title>t</title><img src=p></head><body><p>x</p></body>"_s
+        << QStringList{u"<img src=p>@22 <img> cannot be in the head: the body begins here"_s};
+    QTest::newRow("text in the head: the browser begins the body there")
+        << u"<head>hello</head><body>x</body>"_s
+        << QStringList{u"hello@6 Text cannot be in the head: the body begins here"_s};
+    QTest::newRow("<meta> after </head>: the browser puts it in the head all the same")
+        << u"<html><head></head><meta charset=utf-8><body></body></html>"_s
+        << QStringList{u"<meta charset=utf-8>@19 <meta> is after </head>"_s};
+    QTest::newRow("a script after </html>: the browser puts it in the body")
+        << u"<html><body><p>x</p></body></html><script>s()</script>"_s
+        << QStringList{u"<script>@34 <script> is after </html>"_s};
+    QTest::newRow("</body> after </html>")
+        << u"<html><body></body></html></body>"_s << QStringList{u"</body>@26 </body> is after </html>"_s};
+    QTest::newRow("a second <body>, <head> and <html>: ignored")
+        << u"<body><p>x<body><head></head><html>"_s
+        << QStringList{u"<body>@10 <body> is ignored inside <body>"_s, u"<head>@16 <head> is ignored inside <body>"_s,
+                       u"<html>@29 <html> is ignored inside <body>"_s};
+    QTest::newRow("a div left open at </body>: marked there, once")
+        << u"<body><div>x</body></html>"_s << QStringList{u"<div>@6 <div> is not closed before </body>"_s};
+    QTest::newRow("a form inside a form: the browser ignores the inner one")
+        << u"<form><form>x</form></form>"_s << QStringList{u"<form>@6 <form> is ignored inside <form>"_s};
+    QTest::newRow("a byte order mark before the doctype")
+        << u"\uFEFF<!DOCTYPE html><html><head></head><body></body></html>"_s << QStringList{};
+}
+
+// SVG and MathML inside HTML.
+void TestHtml::svgAndMathMl_data()
+{
+    problemColumns();
+    QTest::newRow("SVG and MathML elements balance as written")
+        << u"<svg><g><text>a</text></g><foreignObject><div>x</div></foreignObject></svg>"
+           "<math><mi>x</mi><mtext><b>y</b></mtext></math>"_s
+        << QStringList{};
+    QTest::newRow("a p inside an svg: the browser closes the svg")
+        << u"<svg><p>x</p></svg>"_s << QStringList{u"<p>@5 <p> cannot be inside <svg>"_s};
+    QTest::newRow("an SVG element left open")
+        << u"<svg><g></svg>"_s << QStringList{u"<g>@5 <g> is not closed before </svg>"_s};
+    QTest::newRow("SVG names in any case, title and style of an svg")
+        << u"<svg><linearGradient></LINEARGRADIENT><title><b>t</b></title><style>a > b {}</style></svg>"_s
+        << QStringList{};
+    QTest::newRow("CDATA in SVG is text")
+        << u"<svg><script><![CDATA[ if (a<b) f(); ]]></script></svg>"_s << QStringList{};
 }
 
 void TestHtml::match_data()
@@ -212,6 +554,15 @@ void TestHtml::match_data()
         << u"<b title=\""_s + QString(242, u'x') + u"\"><i title=\""_s + QString(243, u'x') + u"\"><u title=\""_s
             + QString(244, u'x') + u"\">x</u></|i></b>"_s
         << u"</i>@770 <i title=\""_s + QString(243, u'x') + u"\">@254"_s;
+    // What a browser closes, however the page wrote it.
+    QTest::newRow("closer crossing a block: the b it closes") << u"<b><p>x</|b>y</p>"_s << u"</b>@7 <b>@0"_s;
+    QTest::newRow("closer of a bold opened again: the bold as written") << u"<p><b>x</p><p>y</|b></p>"_s
+        << u"</b>@15 <b>@3"_s;
+    QTest::newRow("closer of a heading of another level") << u"<h5>x</h|3>"_s << u"</h3>@5 <h5>@0"_s;
+    QTest::newRow("closer after its element was closed early") << u"<b><i>x</b></|i>"_s << u"</i>@11 <i>@3"_s;
+    QTest::newRow("closer of a table part left implied") << u"<table><tr><td>x</td></tr></tbo|dy></table>"_s
+        << QString();
+    QTest::newRow("closer inside a cell that cannot close its form") << u"<form><table><tr><td></f|orm>"_s << QString();
     // Qt's case folding takes U+017F for an s: the script ends there.
     QTest::newRow("script closed by a folded name") << u"<script>x</\u017Fcript><|b>y</b>"_s
         << u"<b>@18 </b>@22"_s;
@@ -241,6 +592,13 @@ void TestHtml::completion_data()
     QTest::newRow("attribute holding >") << u"<div title=\"a>b\">x</|"_s << u"div>"_s;
     QTest::newRow("in a script") << u"<script>var a = 1;</|"_s << u"script>"_s;
     QTest::newRow("text after the caret") << u"<div><b>x</| y</div>"_s << u"b>"_s;
+    QTest::newRow("a bold opened again after a paragraph") << u"<p><b>x</p>y</|"_s << u"b>"_s;
+    QTest::newRow("a row left implied: its table") << u"<table><td>x</td></|"_s << u"table>"_s;
+    QTest::newRow("a div whose /> leaves it open") << u"<div/>x</|"_s << u"div>"_s;
+    QTest::newRow("a div whose /> closes it in XHTML") << u"<?xml version=\"1.0\"?><span><div/>x</|"_s << u"span>"_s;
+    QTest::newRow("in an iframe's text") << u"<p><iframe><b></|"_s << u"iframe>"_s;
+    QTest::newRow("in a script written inside <!-- -->") << u"<script><!-- <script></|"_s << u"script>"_s;
+    QTest::newRow("in SVG") << u"<svg><g><text>a</|"_s << u"text>"_s;
     QTest::newRow("nothing open") << u"text</|"_s << QString();
     QTest::newRow("all closed") << u"<b>x</b></|"_s << QString();
     QTest::newRow("in a comment") << u"<div><!-- </|"_s << QString();
@@ -330,6 +688,39 @@ void TestHtml::largePageInOnePass()
     QCOMPARE(problems.size(), 2 * count);
     QCOMPARE(problems.reason(problems[0]), u"<div> is not closed before the end of the page"_s);
     QCOMPARE(problems.reason(problems[problems.size() - 1]), u"</span> has no open <span> to close"_s);
+}
+
+// Pages built to make each step of the tree builder costly: a formatting
+// element crossed by a deep stack, formatting elements behind thousands
+// of markers, a closing tag repeated at each level, SVG closers that look
+// through the whole stack. Each stays one pass, and its problems are all
+// reported.
+void TestHtml::adversarialPagesInOnePass_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("problems");
+
+    constexpr int count = 50000;
+    // The first </b> crosses the divs, the others close nothing, the divs stay open.
+    QTest::newRow("a bold crossed by a deep stack")
+        << u"<b>"_s + u"<div>"_s.repeated(count) + u"</b>"_s.repeated(count) << 2 * count;
+    // The objects stay open.
+    QTest::newRow("bold behind as many markers")
+        << u"<object>"_s.repeated(count) + u"<b>x"_s.repeated(count) + u"</b>"_s.repeated(count) << count;
+    // The first </body> marks the divs, each other one comes after it.
+    QTest::newRow("</body> again and again")
+        << u"<div>"_s.repeated(count) + u"</body>"_s.repeated(count) << 2 * count - 1;
+    // Each </x> closes nothing; the svg and its groups stay open.
+    QTest::newRow("SVG closers of no open element")
+        << u"<svg>"_s + u"<g>"_s.repeated(count) + u"</x>"_s.repeated(count) << 2 * count + 1;
+}
+
+void TestHtml::adversarialPagesInOnePass()
+{
+    QFETCH(QString, page);
+    QFETCH(int, problems);
+
+    QCOMPARE(Html::PageStructure(page).problems().size(), problems);
 }
 
 // The editor reads its own UTF-8: every fact is the one its text gives,
