@@ -66,7 +66,7 @@ public:
     QString reason(const Problem &problem) const;
 
 private:
-    template <typename> friend class TreeBuilder;
+    template <typename> friend class OpenTree;
 
     std::vector<Problem> m_list;
     QStringList m_names;
@@ -102,6 +102,7 @@ public:
     std::optional<Match> matchAt(int offset) const;
 
 private:
+    template <typename> friend class OpenTree;
     template <typename> friend class TreeBuilder;
     template <typename> friend class PageReader;
     // Stretches of the page in order, each with the place of its partner in

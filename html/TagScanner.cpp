@@ -16,7 +16,7 @@ int readAttributes(Text text, int pos, bool &selfClosing, bool &terminated, OnAt
 {
     const int size = sizeOf(text);
     const auto skipSpaces = [&text, size](int p) {
-        while (p < size && isSpace(unitAt(text, p)))
+        while (p < size && tagCharacter(unitAt(text, p)) == TagSpace)
             ++p;
         return p;
     };
@@ -38,8 +38,7 @@ int readAttributes(Text text, int pos, bool &selfClosing, bool &terminated, OnAt
         // An attribute name (its first character may be anything, '=' too).
         const int nameStart = pos;
         ++pos;
-        while (pos < size && !isSpace(unitAt(text, pos)) && unitAt(text, pos) != '/' && unitAt(text, pos) != '>'
-               && unitAt(text, pos) != '=')
+        while (pos < size && tagCharacter(unitAt(text, pos)) == 0)
             ++pos;
         const int nameEnd = pos;
         pos = skipSpaces(pos);
@@ -59,7 +58,7 @@ int readAttributes(Text text, int pos, bool &selfClosing, bool &terminated, OnAt
             pos = closingQuote + 1;
         } else {
             const int valueStart = pos;
-            while (pos < size && !isSpace(unitAt(text, pos)) && unitAt(text, pos) != '>')
+            while (pos < size && (tagCharacter(unitAt(text, pos)) & (TagSpace | TagEnd)) == 0)
                 ++pos;
             attribute(nameStart, nameEnd, valueStart, pos);
         }
@@ -73,8 +72,7 @@ bool endsName(Text text, int pos)
 {
     if (pos >= sizeOf(text))
         return true;
-    const UnitOf<Text> c = unitAt(text, pos);
-    return isSpace(c) || c == '/' || c == '>';
+    return (tagCharacter(unitAt(text, pos)) & (TagSpace | TagSlash | TagEnd)) != 0;
 }
 
 } // namespace
@@ -123,10 +121,8 @@ bool TagScanner<Text>::next(Token &token)
 }
 
 template <PageText Text>
-void TagScanner<Text>::contentFollows(const Token &opening, Content content)
+void TagScanner<Text>::readContent(const Token &opening, Content content)
 {
-    if (content == Content::Markup || !opening.terminated)
-        return;
     m_rawTextStart = opening.end;
     m_rawContent = content;
     m_rawTextName = m_text.sliced(opening.nameStart, opening.nameLength);
@@ -174,7 +170,7 @@ bool TagScanner<Text>::scanTag(int start, Token &token)
         return false;
     token.kind = closing ? Token::ClosingTag : Token::OpeningTag;
     token.nameStart = pos;
-    while (!endsName(m_text, pos))
+    while (pos < size && (tagCharacter(unitAt(m_text, pos)) & (TagSpace | TagSlash | TagEnd)) == 0)
         ++pos;
     token.nameLength = pos - token.nameStart;
     token.end = readAttributes(m_text, pos, token.selfClosing, token.terminated, [](int, int, int, int) {});

@@ -39,7 +39,11 @@ public:
     bool next(Token &token);
     // After an opening tag: its element's content, read as content says,
     // is the next token (unless it is empty).
-    void contentFollows(const Token &opening, Content content);
+    void contentFollows(const Token &opening, Content content)
+    {
+        if (content != Content::Markup && opening.terminated)
+            readContent(opening, content);
+    }
     // In SVG and MathML "<![CDATA[...]]>" is text; elsewhere it is a bogus
     // comment up to the first '>'.
     void setForeignContent(bool foreign) { m_foreign = foreign; }
@@ -49,6 +53,7 @@ public:
     static std::optional<Text> attributeValue(Text text, const Token &tag, std::string_view lowerName);
 
 private:
+    void readContent(const Token &opening, Content content);
     bool scanTag(int start, Token &token);
     int endOfComment(int start) const;
     int closingTagOfText(int from, Text name) const;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstring>
 #include <string_view>
 #include <type_traits>
@@ -94,6 +95,31 @@ template <typename Char>
 constexpr bool isSpace(Char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// What a character means inside a tag, a bit each, looked up at once.
+enum TagCharacter : unsigned char {
+    TagSpace = 1,           // ' ', '\t', '\n', '\r', '\f'
+    TagSlash = 2,
+    TagEnd = 4,             // '>'
+    TagEquals = 8,
+};
+
+inline constexpr std::array<unsigned char, 128> tagCharacters = [] {
+    std::array<unsigned char, 128> characters{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f'})
+        characters[static_cast<size_t>(c)] = TagSpace;
+    characters['/'] = TagSlash;
+    characters['>'] = TagEnd;
+    characters['='] = TagEquals;
+    return characters;
+}();
+
+template <typename Char>
+constexpr unsigned tagCharacter(Char c)
+{
+    const auto unit = static_cast<std::make_unsigned_t<Char>>(c);
+    return unit < tagCharacters.size() ? tagCharacters[unit] : 0u;
 }
 
 template <typename Char>

@@ -20,21 +20,6 @@ std::string_view viewOf(QByteArrayView text)
 
 } // namespace
 
-const KnownIds &KnownIds::get()
-{
-    static const KnownIds known = [] {
-        KnownIds k{};
-        const auto id = Element::indexOf;
-        k = KnownIds{id("html"), id("head"), id("body"), id("p"), id("li"), id("dd"), id("dt"), id("button"),
-                     id("table"), id("td"), id("th"), id("tr"), id("tbody"), id("thead"), id("tfoot"),
-                     id("caption"), id("colgroup"), id("select"), id("option"), id("optgroup"), id("form"),
-                     id("a"), id("nobr"), id("ruby"), id("rtc"), id("template"),
-                     {id("h1"), id("h2"), id("h3"), id("h4"), id("h5"), id("h6")}};
-        return k;
-    }();
-    return known;
-}
-
 namespace {
 
 // Public identifiers of the document types that keep a browser in quirks
@@ -167,7 +152,11 @@ bool isQuirksDoctype(const std::string &doctype)
 
 template <typename Text>
 TreeBuilder<Text>::TreeBuilder(Text text, PageStructure::Marks *tags, Problems *problems)
-    : m_text(text), m_tags(tags), m_problems(problems), m_known(KnownIds::get())
+    : m_text(text),
+      m_tree(text, tags, problems),
+      m_open(m_tree.elements()),
+      m_formatting(m_tree.formatting()),
+      m_known(KnownIds::get())
 {
     m_elements.reserve(static_cast<size_t>(Element::count()) + 16);
     for (int i = 0; i < Element::count(); ++i)
@@ -183,8 +172,8 @@ int TreeBuilder<Text>::idOf(Text name, Element &element)
     RecentName &recent = m_recentNames[static_cast<size_t>(
         (key.size() * 31 + static_cast<size_t>(asciiLower(key.front())) * 7 + static_cast<size_t>(asciiLower(key.back())))
         % m_recentNames.size())];
-    if (recent.id >= 0 && (recent.key == key || NameEqual<Unit>()(recent.key, key))) {
-        element = m_elements[static_cast<size_t>(recent.id)];
+    if (recent.id >= 0 && NameEqual<Unit>()(recent.key, key)) {
+        element = recent.element;
         return recent.id;
     }
     auto found = m_ids.find(key);
@@ -197,8 +186,8 @@ int TreeBuilder<Text>::idOf(Text name, Element &element)
         }
         found = m_ids.emplace(std::basic_string<Unit>(key), id).first;
     }
-    recent = RecentName{found->first, found->second};
     element = m_elements[static_cast<size_t>(found->second)];
+    recent = RecentName{found->first, found->second, element};
     return found->second;
 }
 
@@ -214,47 +203,23 @@ Content TreeBuilder<Text>::take(const Token &token)
     }
     if (token.kind != Token::OpeningTag && token.kind != Token::ClosingTag)
         return Content::Markup;
-    const int mark = m_tags ? m_tags->add(token.start, token.end) : -1;
+    const int mark = m_tree.addMark(token);
     // A browser drops a tag that the page ends in.
     if (!token.terminated)
         return Content::Markup;
     Element element;
     const int id = idOf(m_text.sliced(token.nameStart, token.nameLength), element);
     const Tag tag{&token, token.kind == Token::ClosingTag, id, element, mark};
-    m_tag = &tag;
-    m_inserted = -1;
+    m_at = token.start;
     m_content = Content::Markup;
-    m_tagReported = false;
-    m_lowest = m_open.size();
+    m_tree.beginTag(tag);
     process(tag);
-    if (!tag.closing && token.selfClosing && m_inserted >= 0) {
-        // The slash closes nothing in HTML: the element stays open.
-        int i = m_open.size() - 1;
-        while (i >= 0 && m_open[i].serial != m_inserted)
-            --i;
-        if (m_xhtml) {
-            if (i >= 0 && i == m_open.size() - 1)
-                pop();
+    if (!tag.closing && token.selfClosing) {
+        m_tree.closeSelfClosing(tag, m_xhtml);
+        if (m_xhtml)
             m_content = Content::Markup;
-        } else {
-            report(tag.range(), Problem::SelfClosing, nameOf(tag));
-            if (i >= 0) {
-                m_open[i].reported = true;
-                if (const int entry = m_formatting.indexOf(m_inserted); entry >= 0)
-                    m_formatting[entry].reported = true;
-            }
-        }
     }
-    // Closing tags that may come for what this tag closed quietly.
-    for (Absorbed &absorbed : m_newlyAbsorbed) {
-        absorbed.depth = m_lowest;
-        m_absorbed.push_back(absorbed);
-    }
-    m_newlyAbsorbed.clear();
-    constexpr size_t mostAbsorbed = 32;
-    if (m_absorbed.size() > mostAbsorbed)
-        m_absorbed.erase(m_absorbed.begin(), m_absorbed.end() - mostAbsorbed);
-    m_tag = nullptr;
+    m_tree.endTag();
     if (m_content != Content::Markup) {
         m_originalMode = m_mode;
         m_mode = Mode::InText;
@@ -268,8 +233,8 @@ void TreeBuilder<Text>::process(const Tag &tag)
     if (m_mode == Mode::InText) {
         // The closing tag of a script, a style, a title...
         if (tag.closing && !m_open.isEmpty()) {
-            pair(tag, m_open.current());
-            pop();
+            m_tree.pair(tag, m_open.current());
+            m_tree.pop();
         }
         m_mode = m_originalMode;
         return;
@@ -329,23 +294,23 @@ void TreeBuilder<Text>::text(int from, int to)
     };
     switch (m_mode) {
     case Mode::InBody: case Mode::InCell: case Mode::InCaption:
-        reopenFormatting();
+        m_tree.reopenFormatting();
         return;
     case Mode::InTable: case Mode::InTableBody: case Mode::InRow:
         if (firstNonSpace() < to)
-            reopenFormatting();
+            m_tree.reopenFormatting();
         return;
     case Mode::InColumnGroup:
         if (firstNonSpace() < to && m_open.currentIs(m_known.colgroup)) {
-            pop();
+            m_tree.pop();
             m_mode = Mode::InTable;
-            reopenFormatting();
+            m_tree.reopenFormatting();
         }
         return;
     case Mode::AfterBody: case Mode::AfterAfterBody:
         if (firstNonSpace() < to) {
             m_mode = Mode::InBody;
-            reopenFormatting();
+            m_tree.reopenFormatting();
         }
         return;
     case Mode::Initial: case Mode::BeforeHtml: case Mode::BeforeHead: case Mode::InHead: case Mode::AfterHead:
@@ -359,14 +324,14 @@ void TreeBuilder<Text>::text(int from, int to)
     if (m_mode == Mode::Initial)
         m_quirks = true;
     if (m_mode <= Mode::BeforeHtml)
-        insertImplied("html");
+        m_tree.insertImplied("html", m_at);
     if (m_mode <= Mode::BeforeHead) {
-        insertImplied("head");
+        m_tree.insertImplied("head", m_at);
         m_headSeen = true;
     }
     if (m_mode <= Mode::InHead && m_open.currentIs(m_known.head))
-        pop();
-    insertImplied("body");
+        m_tree.pop();
+    m_tree.insertImplied("body", m_at);
     m_mode = Mode::InBody;
     // The text's first word, whole characters of it.
     int end = start;
@@ -417,7 +382,7 @@ void TreeBuilder<Text>::beforeHtml(const Tag &tag)
     const bool passes = tag.kind() == Kind::Head || tag.kind() == Kind::Body || tag.kind() == Kind::Html
                         || tag.element.name() == "br";
     if (!tag.closing && tag.kind() == Kind::Html) {
-        insert(tag);
+        m_tree.insert(tag);
         const std::optional<Text> ns = TagScanner<Text>::attributeValue(m_text, *tag.token, "xmlns");
         constexpr std::string_view xhtml = "http://www.w3.org/1999/xhtml";
         if (ns && sizeOf(*ns) == static_cast<int>(xhtml.size()) && startsWith(*ns, xhtml, 0))
@@ -426,10 +391,10 @@ void TreeBuilder<Text>::beforeHtml(const Tag &tag)
         return;
     }
     if (tag.closing && !passes) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    insertImplied("html");
+    m_tree.insertImplied("html", m_at);
     m_mode = Mode::BeforeHead;
     dispatch(tag);
 }
@@ -444,16 +409,16 @@ void TreeBuilder<Text>::beforeHead(const Tag &tag)
         return;
     }
     if (!tag.closing && tag.kind() == Kind::Head) {
-        insert(tag);
+        m_tree.insert(tag);
         m_headSeen = true;
         m_mode = Mode::InHead;
         return;
     }
     if (tag.closing && !passes) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    insertImplied("head");
+    m_tree.insertImplied("head", m_at);
     m_headSeen = true;
     m_mode = Mode::InHead;
     dispatch(tag);
@@ -471,13 +436,13 @@ bool TreeBuilder<Text>::headContent(const Tag &tag)
     }
     switch (tag.kind()) {
     case Kind::HeadVoid:
-        insert(tag);
+        m_tree.insert(tag);
         return true;
     case Kind::Title: case Kind::Noscript: case Kind::Noframes: case Kind::Style: case Kind::Script:
         insertText(tag, tag.element.content());
         return true;
     case Kind::Template:
-        insert(tag);
+        m_tree.insert(tag);
         m_formatting.addMarker();
         // What a template holds is read as a body is.
         m_mode = Mode::InBody;
@@ -498,21 +463,21 @@ void TreeBuilder<Text>::inHead(const Tag &tag)
         return;
     if (tag.kind() == Kind::Head) {
         if (!tag.closing) {
-            report(tag.range(), Problem::IgnoredInside, nameOf(tag), nameAt(m_open.innermost(m_known.head)));
+            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(m_known.head)));
         } else if (m_open.currentIs(m_known.head)) {
-            pair(tag, m_open.current());
-            pop();
-            m_endedBy = nameOf(tag);
+            m_tree.pair(tag, m_open.current());
+            m_tree.pop();
+            m_endedBy = m_tree.nameOf(tag);
             m_mode = Mode::AfterHead;
         }
         return;
     }
     if (tag.closing && tag.kind() != Kind::Body && tag.kind() != Kind::Html && tag.element.name() != "br") {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
     if (m_open.currentIs(m_known.head))
-        pop();
+        m_tree.pop();
     m_mode = Mode::AfterHead;
     dispatch(tag);
 }
@@ -526,11 +491,11 @@ void TreeBuilder<Text>::afterHead(const Tag &tag)
             inBody(tag);
             return;
         case Kind::Body:
-            insert(tag);
+            m_tree.insert(tag);
             m_mode = Mode::InBody;
             return;
         case Kind::Frameset:
-            insert(tag);
+            m_tree.insert(tag);
             m_mode = Mode::InFrameset;
             return;
         case Kind::HeadVoid: case Kind::Noframes: case Kind::Script: case Kind::Style: case Kind::Template:
@@ -548,10 +513,10 @@ void TreeBuilder<Text>::afterHead(const Tag &tag)
         headContent(tag);
         return;
     } else if (tag.kind() != Kind::Body && tag.kind() != Kind::Html && tag.element.name() != "br") {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    insertImplied("body");
+    m_tree.insertImplied("body", m_at);
     m_mode = Mode::InBody;
     if (!tag.closing) {
         m_bodyBegunBy = tag.range();
@@ -575,10 +540,10 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
     const KnownIds &known = m_known;
     switch (tag.kind()) {
     case Kind::Html: case Kind::Frameset: case Kind::Frame:
-        report(tag.range(), Problem::IgnoredInside, nameOf(tag), nameAt(m_open.innermost(known.body)));
+        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
         return;
     case Kind::Head:
-        report(tag.range(), Problem::IgnoredInside, nameOf(tag), nameAt(m_open.innermost(known.body)));
+        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
         ++m_headToAbsorb;
         return;
     case Kind::HeadVoid: case Kind::Noframes: case Kind::Script: case Kind::Style: case Kind::Template:
@@ -591,41 +556,41 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
                 reportBodyBegun();
             m_bodyBegunBy.start = -1;
         } else {
-            report(tag.range(), Problem::IgnoredInside, nameOf(tag), nameAt(m_open.innermost(known.body)));
+            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
         }
         return;
     case Kind::Block: case Kind::P: case Kind::Pre:
         closeParagraphInButtonScope(tag);
-        insert(tag);
+        m_tree.insert(tag);
         return;
     case Kind::Heading:
         closeParagraphInButtonScope(tag);
         if (m_open.current().ns == Namespace::Html && m_open.current().element.has(Element::HeadingName)) {
-            reportUnclosed(m_open.current(), tag);
-            pop();
+            m_tree.reportUnclosed(m_open.current(), tag);
+            m_tree.pop();
         }
-        insert(tag);
+        m_tree.insert(tag);
         return;
     case Kind::Form:
         if (m_form >= 0 && m_open.innermost(known.templ) < 0) {
-            report(tag.range(), Problem::IgnoredInside, nameOf(tag), m_formName);
+            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_formName);
             ++m_formToAbsorb;
             return;
         }
         closeParagraphInButtonScope(tag);
-        if (insert(tag) >= 0) {
+        if (m_tree.insert(tag) >= 0) {
             m_form = m_open.current().serial;
-            m_formName = nameOf(tag);
+            m_formName = m_tree.nameOf(tag);
         }
         return;
     case Kind::Li: case Kind::DefinitionPart: {
-        const int i = tag.kind() == Kind::Li ? m_open.innermost(known.li) : innermostOf({known.dd, known.dt});
+        const int i = tag.kind() == Kind::Li ? m_open.innermost(known.li) : m_tree.innermostOf({known.dd, known.dt});
         if (i >= 0 && i >= m_open.scopeEnd(Scope::SpecialButAddressDivP)) {
-            generateImpliedEndTags(m_open[i].id);
-            popUntil(i, &tag);
+            m_tree.generateImpliedEndTags(m_open[i].id);
+            m_tree.popUntil(i, &tag);
         }
         closeParagraphInButtonScope(tag);
-        insert(tag);
+        m_tree.insert(tag);
         return;
     }
     case Kind::Plaintext:
@@ -636,104 +601,103 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
         const int i = m_open.innermost(known.button);
         if (m_open.withinScope(i, Scope::Default)) {
             if (!m_open[i].reported)
-                report(tag.range(), Problem::CannotBeInside, nameOf(tag), nameAt(i));
-            generateImpliedEndTags();
-            popUntil(m_open.innermost(known.button), nullptr, true);
+                m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), m_tree.nameAt(i));
+            m_tree.generateImpliedEndTags();
+            m_tree.popUntil(m_open.innermost(known.button), nullptr, true);
         }
-        reopenFormatting();
-        insert(tag);
+        m_tree.reopenFormatting();
+        m_tree.insert(tag);
         return;
     }
     case Kind::A: case Kind::Nobr: {
         // An <a> inside an <a>: the browser closes the outer one first.
         const bool isA = tag.kind() == Kind::A;
         if (!isA)
-            reopenFormatting();
+            m_tree.reopenFormatting();
         const int entry = isA ? m_formatting.lastAfterMarker(known.a) : -1;
         const int open = isA ? -1 : m_open.innermost(known.nobr);
         if (entry >= 0 || m_open.withinScope(open, Scope::Default)) {
             const bool outerReported = entry >= 0 ? m_formatting[entry].reported : m_open[open].reported;
-            const QString outerName = entry >= 0 ? nameOfTag(m_formatting[entry].tag) : nameAt(open);
+            const QString outerName = entry >= 0 ? m_tree.nameOfTag(m_formatting[entry].tag) : m_tree.nameAt(open);
             const int serial = entry >= 0 ? m_formatting[entry].serial : m_open[open].serial;
             if (!outerReported)
-                report(tag.range(), Problem::CannotBeInside, nameOf(tag), outerName);
-            adoption(tag, true);
+                m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), outerName);
+            m_tree.closeFormatting(tag, true);
             if (const int left = m_formatting.indexOf(serial); left >= 0) {
                 m_formatting.removeAt(left);
-                if (const int i = placeOf(tag.id, serial); i >= 0) {
-                    willAbsorb(m_open[i]);
-                    m_open.removeAt(i);
-                    lowerTo(i);
+                if (const int i = m_tree.placeOf(tag.id, serial); i >= 0) {
+                    m_tree.willAbsorb(m_open[i]);
+                    m_tree.removeAt(i);
                 }
             }
         }
-        reopenFormatting();
-        addFormatting(insert(tag));
+        m_tree.reopenFormatting();
+        m_tree.addFormatting(m_tree.insert(tag));
         return;
     }
     case Kind::Formatting:
-        reopenFormatting();
-        addFormatting(insert(tag));
+        m_tree.reopenFormatting();
+        m_tree.addFormatting(m_tree.insert(tag));
         return;
     case Kind::Applet:
-        reopenFormatting();
-        insert(tag);
+        m_tree.reopenFormatting();
+        m_tree.insert(tag);
         m_formatting.addMarker();
         return;
     case Kind::Table:
         if (!m_quirks)
             closeParagraphInButtonScope(tag);
-        insert(tag);
+        m_tree.insert(tag);
         m_mode = Mode::InTable;
         return;
     case Kind::InlineVoid: case Kind::Input: case Kind::Image:
-        reopenFormatting();
-        insert(tag);
+        m_tree.reopenFormatting();
+        m_tree.insert(tag);
         return;
     case Kind::OtherVoid:
-        insert(tag);
+        m_tree.insert(tag);
         return;
     case Kind::Hr:
         closeParagraphInButtonScope(tag);
-        insert(tag);
+        m_tree.insert(tag);
         return;
     case Kind::Textarea: case Kind::Iframe: case Kind::Noembed:
         insertText(tag, Content::Text);
         return;
     case Kind::Xmp:
         closeParagraphInButtonScope(tag);
-        reopenFormatting();
+        m_tree.reopenFormatting();
         insertText(tag, Content::Text);
         return;
     case Kind::Select: {
-        reopenFormatting();
+        m_tree.reopenFormatting();
         const bool inTable = m_mode == Mode::InTable || m_mode == Mode::InCaption || m_mode == Mode::InTableBody
                              || m_mode == Mode::InRow || m_mode == Mode::InCell;
-        if (insert(tag) >= 0)
+        if (m_tree.insert(tag) >= 0)
             m_mode = inTable ? Mode::InSelectInTable : Mode::InSelect;
         return;
     }
     case Kind::Option: case Kind::Optgroup:
         if (m_open.currentIs(known.option))
-            pop();
-        reopenFormatting();
-        insert(tag);
+            m_tree.pop();
+        m_tree.reopenFormatting();
+        m_tree.insert(tag);
         return;
     case Kind::RubyBase: case Kind::RubyText:
         if (m_open.inScope(known.ruby, Scope::Default))
-            generateImpliedEndTags(tag.kind() == Kind::RubyText ? known.rtc : -1);
-        insert(tag);
+            m_tree.generateImpliedEndTags(tag.kind() == Kind::RubyText ? known.rtc : -1);
+        m_tree.insert(tag);
         return;
     case Kind::Math: case Kind::Svg:
-        reopenFormatting();
-        insertForeign(tag, tag.kind() == Kind::Svg ? Namespace::Svg : Namespace::MathMl);
+        m_tree.reopenFormatting();
+        m_tree.insertForeign(tag, tag.kind() == Kind::Svg ? Namespace::Svg : Namespace::MathMl);
         return;
     case Kind::Caption: case Kind::Colgroup: case Kind::Col: case Kind::Section: case Kind::Tr: case Kind::Cell:
         strayTablePart(tag);
         return;
     default:
-        reopenFormatting();
-        insert(tag);
+        m_tree.reopenFormatting();
+        m_tree.insert(tag);
         return;
     }
 }
@@ -743,9 +707,9 @@ void TreeBuilder<Text>::bodyEndTag(const Tag &tag)
 {
     const KnownIds &known = m_known;
     if (tag.element.isVoid()) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         if (tag.element.name() == "br")
-            reopenFormatting();
+            m_tree.reopenFormatting();
         return;
     }
     switch (tag.kind()) {
@@ -759,12 +723,12 @@ void TreeBuilder<Text>::bodyEndTag(const Tag &tag)
         const Scope scope = tag.kind() == Kind::Li ? Scope::ListItem : Scope::Default;
         const int i = m_open.innermost(tag.id);
         if (!m_open.withinScope(i, scope)) {
-            ignoreClosing(tag, scope);
+            m_tree.ignoreClosing(tag, scope);
             return;
         }
         const bool listItem = tag.kind() == Kind::Li || tag.kind() == Kind::DefinitionPart;
-        generateImpliedEndTags(listItem ? tag.id : -1);
-        pair(tag, popUntil(m_open.innermost(tag.id), &tag));
+        m_tree.generateImpliedEndTags(listItem ? tag.id : -1);
+        m_tree.pair(tag, m_tree.popUntil(m_open.innermost(tag.id), &tag));
         if (tag.kind() == Kind::Applet)
             m_formatting.clearToMarker();
         return;
@@ -774,7 +738,7 @@ void TreeBuilder<Text>::bodyEndTag(const Tag &tag)
         return;
     case Kind::P:
         if (!m_open.inScope(known.p, Scope::Button)) {
-            ignoreClosing(tag, Scope::Button);
+            m_tree.ignoreClosing(tag, Scope::Button);
             return;
         }
         closeParagraph(tag);
@@ -783,7 +747,8 @@ void TreeBuilder<Text>::bodyEndTag(const Tag &tag)
         closeHeading(tag);
         return;
     case Kind::A: case Kind::Formatting: case Kind::Nobr:
-        adoption(tag, false);
+        if (!m_tree.closeFormatting(tag, false))
+            anyOtherEndTag(tag);
         return;
     case Kind::Head:
         if (m_bodyBegunBy.start >= 0) {
@@ -792,7 +757,7 @@ void TreeBuilder<Text>::bodyEndTag(const Tag &tag)
         } else if (m_headToAbsorb > 0) {
             --m_headToAbsorb;
         } else {
-            ignoreClosing(tag, Scope::Special);
+            m_tree.ignoreClosing(tag, Scope::Special);
         }
         return;
     case Kind::Caption: case Kind::Colgroup: case Kind::Section: case Kind::Tr: case Kind::Cell:
@@ -809,11 +774,11 @@ void TreeBuilder<Text>::anyOtherEndTag(const Tag &tag)
 {
     const int i = m_open.innermost(tag.id);
     if (!m_open.withinScope(i, Scope::Special)) {
-        ignoreClosing(tag, Scope::Special);
+        m_tree.ignoreClosing(tag, Scope::Special);
         return;
     }
-    generateImpliedEndTags(tag.id);
-    pair(tag, popUntil(m_open.innermost(tag.id), &tag));
+    m_tree.generateImpliedEndTags(tag.id);
+    m_tree.pair(tag, m_tree.popUntil(m_open.innermost(tag.id), &tag));
 }
 
 // </body> and </html>: what is still open and needs a closing tag is
@@ -823,16 +788,14 @@ void TreeBuilder<Text>::closeBody(const Tag &tag)
 {
     const int body = m_open.innermost(m_known.body);
     if (!m_open.withinScope(body, Scope::Default)) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    for (int i = std::max(body + 1, m_bodyChecked); i < m_open.size(); ++i)
-        reportUnclosed(m_open[i], tag, false);
-    m_bodyChecked = m_open.size();
-    m_endedBy = nameOf(tag);
+    m_tree.reportOpenInside(body, tag);
+    m_endedBy = m_tree.nameOf(tag);
     m_mode = Mode::AfterBody;
     if (tag.kind() == Kind::Body)
-        pair(tag, m_open[body]);
+        m_tree.pair(tag, m_open[body]);
     else
         afterBody(tag);
 }
@@ -841,21 +804,20 @@ void TreeBuilder<Text>::closeBody(const Tag &tag)
 template <typename Text>
 void TreeBuilder<Text>::closeForm(const Tag &tag)
 {
-    const int form = placeOf(m_known.form, m_form);
+    const int form = m_tree.placeOf(m_known.form, m_form);
     m_form = -1;
     if (!m_open.withinScope(form, Scope::Default)) {
         if (m_formToAbsorb > 0)
             --m_formToAbsorb;
         else
-            ignoreClosing(tag, Scope::Default);
+            m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    generateImpliedEndTags();
+    m_tree.generateImpliedEndTags();
     for (int i = form + 1; i < m_open.size(); ++i)
-        reportUnclosed(m_open[i], tag, false);
-    pair(tag, m_open[form]);
-    m_open.removeAt(form);
-    lowerTo(form);
+        m_tree.reportUnclosed(m_open[i], tag, false);
+    m_tree.pair(tag, m_open[form]);
+    m_tree.removeAt(form);
 }
 
 template <typename Text>
@@ -869,552 +831,25 @@ void TreeBuilder<Text>::closeHeading(const Tag &tag)
         return i;
     };
     if (!m_open.withinScope(innermostHeading(), Scope::Default)) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    generateImpliedEndTags();
-    const OpenElement heading = popUntil(innermostHeading(), &tag);
-    pair(tag, heading);
+    m_tree.generateImpliedEndTags();
+    const OpenElement heading = m_tree.popUntil(innermostHeading(), &tag);
+    m_tree.pair(tag, heading);
     if (heading.id != tag.id && !heading.reported)
-        report(tag.range(), Problem::OtherHeading, nameOf(tag), nameOf(heading));
+        m_tree.report(tag.range(), Problem::OtherHeading, m_tree.nameOf(tag), m_tree.nameOf(heading));
 }
 
-// The closing tag of a formatting element (B, A, FONT): the browser closes
-// the element even across what is open inside it, and opens again inside
-// a block (a P, a DIV) what it had to close around it. Quietly, for an
-// <a> inside an <a>, nothing is marked.
-template <typename Text>
-void TreeBuilder<Text>::adoption(const Tag &tag, bool quietly)
-{
-    // Most often the element is the innermost one: it just closes.
-    if (!quietly && m_open.currentIs(tag.id)) {
-        const int entry = m_formatting.lastAfterMarker(tag.id);
-        if (entry < 0 || m_formatting[entry].serial == m_open.current().serial) {
-            if (entry >= 0) {
-                m_formatting.removeAt(entry);
-                m_open.current().formatting = false;
-            }
-            pair(tag, m_open.current());
-            pop();
-            return;
-        }
-    }
-    bool crossed = false;
-    for (int round = 0; round < 8; ++round) {
-        const int entry = m_formatting.lastAfterMarker(tag.id);
-        if (entry < 0) {
-            if (round == 0 && !quietly)
-                anyOtherEndTag(tag);
-            return;
-        }
-        const FormattingEntry formatting = m_formatting[entry];
-        const int f = formatting.open ? placeOf(tag.id, formatting.serial) : -1;
-        if (f < 0) {
-            // Closed too early already, and not opened again since.
-            m_formatting.removeAt(entry);
-            if (!quietly && round == 0) {
-                if (!formatting.reported && !absorb(tag))
-                    report(tag.range(), Problem::NothingToClose, nameOf(tag));
-                pairMarks(tag.mark, formatting.mark);
-            }
-            return;
-        }
-        if (!m_open.withinScope(f, Scope::Default)) {
-            if (!quietly)
-                ignoreClosing(tag, Scope::Default);
-            return;
-        }
-        int block = -1;
-        for (int i = f + 1; i < m_open.size(); ++i) {
-            if (m_open.endsScope(i, Scope::Special)) {
-                block = i;
-                break;
-            }
-        }
-        if (block < 0) {
-            m_formatting.removeAt(entry);
-            const OpenElement closed = popUntil(f, quietly ? nullptr : &tag, quietly);
-            if (!quietly && !crossed)
-                pair(tag, closed);
-            return;
-        }
-        if (!quietly && !crossed) {
-            if (!formatting.reported)
-                report(tag.range(), Problem::Crosses, nameOf(tag), nameAt(block));
-            pairMarks(tag.mark, formatting.mark);
-        }
-        crossed = true;
-        // Moving the element inside the block renumbers all that is open
-        // inside it: past a few dozen elements (a page nested that deep in
-        // one block is no page anyone writes) the element just closes.
-        constexpr int mostMoved = 64;
-        if (m_open.size() - block > mostMoved) {
-            m_formatting.removeAt(entry);
-            m_open.removeAt(f);
-            lowerTo(f);
-            return;
-        }
-        // The formatting elements just around the block stay open, the
-        // others between go; the element itself goes inside the block.
-        std::vector<OpenElement> rebuilt;
-        int counter = 0;
-        for (int i = block - 1; i > f; --i) {
-            ++counter;
-            int nodeEntry = m_open[i].formatting ? m_formatting.indexOf(m_open[i].serial) : -1;
-            if (counter > 3 && nodeEntry >= 0) {
-                m_formatting.removeAt(nodeEntry);
-                nodeEntry = -1;
-            }
-            if (nodeEntry < 0)
-                willAbsorb(m_open[i]);
-            else
-                rebuilt.push_back(m_open[i]);
-        }
-        std::reverse(rebuilt.begin(), rebuilt.end());
-        rebuilt.push_back(m_open[block]);
-        rebuilt.push_back(m_open[f]);
-        for (int i = block + 1; i < m_open.size(); ++i)
-            rebuilt.push_back(m_open[i]);
-        m_open.replaceFrom(f, std::move(rebuilt));
-        lowerTo(f);
-    }
-}
 
-// A table part outside any table: as in a table, it closes the cell, row
-// or section before it.
-template <typename Text>
-void TreeBuilder<Text>::strayTablePart(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const auto close = [&](std::initializer_list<int> names) {
-        const int i = innermostOf(names);
-        if (i >= 0 && m_open[i].stray && m_open.withinScope(i, Scope::Table)) {
-            generateImpliedEndTags();
-            popUntil(innermostOf(names), &tag);
-        }
-    };
-    const Kind kind = tag.kind();
-    if (!tag.closing) {
-        if (kind != Kind::Col) {
-            close({known.td, known.th});
-            if (kind != Kind::Cell)
-                close({known.tr});
-            if (kind != Kind::Cell && kind != Kind::Tr)
-                close({known.tbody, known.thead, known.tfoot, known.caption, known.colgroup});
-        }
-        insert(tag, true);
-        return;
-    }
-    const int i = m_open.innermost(tag.id);
-    if (i >= 0 && m_open[i].stray && m_open.withinScope(i, Scope::Table)) {
-        generateImpliedEndTags(tag.id);
-        pair(tag, popUntil(m_open.innermost(tag.id), &tag));
-        return;
-    }
-    ignoreClosing(tag, Scope::Table);
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inTable(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    if (!tag.closing) {
-        switch (tag.kind()) {
-        case Kind::Caption:
-            clearTo({Kind::Table, Kind::Template, Kind::Html});
-            m_formatting.addMarker();
-            insert(tag);
-            m_mode = Mode::InCaption;
-            return;
-        case Kind::Colgroup:
-            clearTo({Kind::Table, Kind::Template, Kind::Html});
-            insert(tag);
-            m_mode = Mode::InColumnGroup;
-            return;
-        case Kind::Col:
-            clearTo({Kind::Table, Kind::Template, Kind::Html});
-            insertImplied("colgroup");
-            m_mode = Mode::InColumnGroup;
-            dispatch(tag);
-            return;
-        case Kind::Section:
-            clearTo({Kind::Table, Kind::Template, Kind::Html});
-            insert(tag);
-            m_mode = Mode::InTableBody;
-            return;
-        case Kind::Tr: case Kind::Cell:
-            clearTo({Kind::Table, Kind::Template, Kind::Html});
-            insertImplied("tbody");
-            m_mode = Mode::InTableBody;
-            dispatch(tag);
-            return;
-        case Kind::Table: {
-            // A table straight inside a table closes it.
-            const int table = m_open.innermost(known.table);
-            report(tag.range(), Problem::CannotBeInside, nameOf(tag), nameAt(table));
-            if (!m_open.withinScope(table, Scope::Table))
-                return;
-            popUntil(table, nullptr, true);
-            resetMode();
-            dispatch(tag);
-            return;
-        }
-        case Kind::Style: case Kind::Script: case Kind::Template:
-            headContent(tag);
-            return;
-        case Kind::Input:
-            report(tag.range(), Problem::NotInCell, nameOf(tag), nameAt(m_open.innermost(known.table)));
-            insert(tag);
-            return;
-        case Kind::Form: {
-            report(tag.range(), Problem::NotInCell, nameOf(tag), nameAt(m_open.innermost(known.table)));
-            if (m_form >= 0 || m_open.innermost(known.templ) >= 0)
-                return;
-            // The form opens and closes at once: its closing tag later closes nothing.
-            if (insert(tag) >= 0) {
-                m_form = m_open.current().serial;
-                m_formName = nameOf(tag);
-                willAbsorb(m_open.current());
-                pop();
-            }
-            return;
-        }
-        default:
-            break;
-        }
-    } else {
-        switch (tag.kind()) {
-        case Kind::Table: {
-            const int table = m_open.innermost(known.table);
-            if (!m_open.withinScope(table, Scope::Table)) {
-                ignoreClosing(tag, Scope::Table);
-                return;
-            }
-            pair(tag, popUntil(table, &tag));
-            resetMode();
-            return;
-        }
-        case Kind::Body: case Kind::Caption: case Kind::Col: case Kind::Colgroup: case Kind::Html:
-        case Kind::Section: case Kind::Cell: case Kind::Tr:
-            ignoreClosing(tag, Scope::Table);
-            return;
-        case Kind::Template:
-            headContent(tag);
-            return;
-        default:
-            break;
-        }
-    }
-    // Anything else goes before the table, marked where it opens an element.
-    m_fostering = true;
-    inBody(tag);
-    m_fostering = false;
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inCaption(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const Kind kind = tag.kind();
-    const bool tablePart = kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                           || kind == Kind::Section || kind == Kind::Cell || kind == Kind::Tr;
-    if ((tag.closing && kind == Kind::Caption) || (!tag.closing && tablePart) || (tag.closing && kind == Kind::Table)) {
-        const int caption = m_open.innermost(known.caption);
-        if (!m_open.withinScope(caption, Scope::Table)) {
-            if (tag.closing)
-                ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        generateImpliedEndTags();
-        const OpenElement closed = popUntil(m_open.innermost(known.caption), &tag);
-        m_formatting.clearToMarker();
-        m_mode = Mode::InTable;
-        if (tag.closing && kind == Kind::Caption)
-            pair(tag, closed);
-        else
-            dispatch(tag);
-        return;
-    }
-    if (tag.closing && (tablePart || kind == Kind::Body || kind == Kind::Html)) {
-        ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    inBody(tag);
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inColumnGroup(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    if (!tag.closing && tag.kind() == Kind::Html) {
-        inBody(tag);
-        return;
-    }
-    if (tag.kind() == Kind::Col) {
-        if (tag.closing)
-            ignoreClosing(tag, Scope::Table);
-        else
-            insert(tag);
-        return;
-    }
-    if (tag.kind() == Kind::Template) {
-        headContent(tag);
-        return;
-    }
-    if (!m_open.currentIs(known.colgroup)) {
-        if (tag.closing)
-            ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    const OpenElement colgroup = pop();
-    m_mode = Mode::InTable;
-    if (tag.closing && tag.kind() == Kind::Colgroup)
-        pair(tag, colgroup);
-    else
-        dispatch(tag);
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inTableBody(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const Kind kind = tag.kind();
-    const auto clearToBody = [this] { clearTo({Kind::Section, Kind::Template, Kind::Html}); };
-    if (!tag.closing && kind == Kind::Tr) {
-        clearToBody();
-        insert(tag);
-        m_mode = Mode::InRow;
-        return;
-    }
-    if (!tag.closing && kind == Kind::Cell) {
-        report(tag.range(), Problem::NotInRow, nameOf(tag), nameAt(m_open.innermost(known.table)));
-        clearToBody();
-        insertImplied("tr");
-        m_mode = Mode::InRow;
-        dispatch(tag);
-        return;
-    }
-    if (tag.closing && kind == Kind::Section) {
-        if (!m_open.inScope(tag.id, Scope::Table)) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        clearToBody();
-        pair(tag, pop());
-        m_mode = Mode::InTable;
-        return;
-    }
-    if ((!tag.closing && (kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup || kind == Kind::Section))
-        || (tag.closing && kind == Kind::Table)) {
-        if (!m_open.withinScope(innermostOf({known.tbody, known.thead, known.tfoot}), Scope::Table)) {
-            if (tag.closing)
-                ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        clearToBody();
-        pop();
-        m_mode = Mode::InTable;
-        dispatch(tag);
-        return;
-    }
-    if (tag.closing && (kind == Kind::Body || kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                        || kind == Kind::Html || kind == Kind::Cell || kind == Kind::Tr)) {
-        ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    inTable(tag);
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inRow(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const Kind kind = tag.kind();
-    const auto clearToRow = [this] { clearTo({Kind::Tr, Kind::Template, Kind::Html}); };
-    if (!tag.closing && kind == Kind::Cell) {
-        clearToRow();
-        insert(tag);
-        m_mode = Mode::InCell;
-        m_formatting.addMarker();
-        return;
-    }
-    if (tag.closing && kind == Kind::Tr) {
-        if (!m_open.inScope(known.tr, Scope::Table)) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        clearToRow();
-        pair(tag, pop());
-        m_mode = Mode::InTableBody;
-        return;
-    }
-    const bool closesRow = (!tag.closing && (kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                                             || kind == Kind::Section || kind == Kind::Tr))
-                           || (tag.closing && (kind == Kind::Table || kind == Kind::Section));
-    if (closesRow) {
-        if (tag.closing && kind == Kind::Section && !m_open.inScope(tag.id, Scope::Table)) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        if (!m_open.inScope(known.tr, Scope::Table)) {
-            if (tag.closing && kind == Kind::Table)
-                ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        clearToRow();
-        pop();
-        m_mode = Mode::InTableBody;
-        dispatch(tag);
-        return;
-    }
-    if (tag.closing && (kind == Kind::Body || kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                        || kind == Kind::Html || kind == Kind::Cell)) {
-        ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    inTable(tag);
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inCell(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const Kind kind = tag.kind();
-    if (tag.closing && kind == Kind::Cell) {
-        if (!m_open.inScope(tag.id, Scope::Table)) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        generateImpliedEndTags();
-        pair(tag, popUntil(m_open.innermost(tag.id), &tag));
-        m_formatting.clearToMarker();
-        m_mode = Mode::InRow;
-        return;
-    }
-    const bool tablePart = kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                           || kind == Kind::Section || kind == Kind::Cell || kind == Kind::Tr;
-    if (!tag.closing && tablePart) {
-        if (!m_open.withinScope(innermostOf({known.td, known.th}), Scope::Table))
-            return;
-        closeCell(tag);
-        dispatch(tag);
-        return;
-    }
-    if (tag.closing && (kind == Kind::Body || kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup
-                        || kind == Kind::Html)) {
-        ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    if (tag.closing && (kind == Kind::Table || kind == Kind::Section || kind == Kind::Tr)) {
-        if (!m_open.inScope(tag.id, Scope::Table)) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        closeCell(tag);
-        dispatch(tag);
-        return;
-    }
-    inBody(tag);
-}
 
-// A select list holds options and groups of them; what else it holds is
-// read as plain elements, as browsers now allow.
-template <typename Text>
-void TreeBuilder<Text>::inSelect(const Tag &tag)
-{
-    const KnownIds &known = m_known;
-    const int select = m_open.innermost(known.select);
-    const bool selectOpen = m_open.withinScope(select, Scope::Table);
-    if (!tag.closing) {
-        switch (tag.kind()) {
-        case Kind::Html:
-            inBody(tag);
-            return;
-        case Kind::Option:
-            if (m_open.currentIs(known.option))
-                pop();
-            insert(tag);
-            return;
-        case Kind::Optgroup: case Kind::Hr:
-            if (m_open.currentIs(known.option))
-                pop();
-            if (m_open.currentIs(known.optgroup))
-                pop();
-            insert(tag);
-            return;
-        case Kind::Select: case Kind::Input: case Kind::Textarea:
-            report(tag.range(), Problem::CannotBeInside, nameOf(tag), nameAt(select));
-            if (!selectOpen)
-                return;
-            popUntil(select, nullptr, true);
-            resetMode();
-            if (tag.kind() != Kind::Select)
-                dispatch(tag);
-            return;
-        case Kind::Script: case Kind::Template:
-            headContent(tag);
-            return;
-        default:
-            insert(tag);
-            return;
-        }
-    }
-    switch (tag.kind()) {
-    case Kind::Optgroup:
-        if (m_open.currentIs(known.option) && m_open.size() > 1 && m_open[m_open.size() - 2].id == known.optgroup)
-            pop();
-        if (m_open.currentIs(known.optgroup))
-            pair(tag, pop());
-        else
-            ignoreClosing(tag, Scope::Default);
-        return;
-    case Kind::Option:
-        if (m_open.currentIs(known.option))
-            pair(tag, pop());
-        else
-            ignoreClosing(tag, Scope::Default);
-        return;
-    case Kind::Select:
-        if (!selectOpen) {
-            ignoreClosing(tag, Scope::Table);
-            return;
-        }
-        pair(tag, popUntil(select, &tag));
-        resetMode();
-        return;
-    case Kind::Template:
-        headContent(tag);
-        return;
-    default: {
-        const int i = m_open.innermost(tag.id);
-        if (i > select && !tag.element.isVoid())
-            pair(tag, popUntil(i, &tag));
-        else
-            ignoreClosing(tag, Scope::Default);
-        return;
-    }
-    }
-}
 
-template <typename Text>
-void TreeBuilder<Text>::inSelectInTable(const Tag &tag)
-{
-    const Kind kind = tag.kind();
-    const bool tableTag = kind == Kind::Caption || kind == Kind::Table || kind == Kind::Section || kind == Kind::Tr
-                          || kind == Kind::Cell;
-    if (!tableTag) {
-        inSelect(tag);
-        return;
-    }
-    if (tag.closing && !m_open.inScope(tag.id, Scope::Table)) {
-        ignoreClosing(tag, Scope::Table);
-        return;
-    }
-    OpenElement select = popUntil(m_open.innermost(m_known.select), &tag);
-    reportUnclosed(select, tag);
-    resetMode();
-    dispatch(tag);
-}
 
 template <typename Text>
 void TreeBuilder<Text>::inFrameset(const Tag &tag)
@@ -1422,10 +857,10 @@ void TreeBuilder<Text>::inFrameset(const Tag &tag)
     const KnownIds &known = m_known;
     if (tag.closing) {
         if (tag.kind() != Kind::Frameset || m_open.size() <= 1 || !m_open.currentIs(tag.id)) {
-            ignoreClosing(tag, Scope::Default);
+            m_tree.ignoreClosing(tag, Scope::Default);
             return;
         }
-        pair(tag, pop());
+        m_tree.pair(tag, m_tree.pop());
         if (!m_open.currentIs(tag.id))
             m_mode = Mode::AfterFrameset;
         return;
@@ -1435,13 +870,13 @@ void TreeBuilder<Text>::inFrameset(const Tag &tag)
         inBody(tag);
         return;
     case Kind::Frameset: case Kind::Frame:
-        insert(tag);
+        m_tree.insert(tag);
         return;
     case Kind::Noframes:
         headContent(tag);
         return;
     default:
-        report(tag.range(), Problem::IgnoredInside, nameOf(tag), nameAt(m_open.innermost(tag.id == known.html ? 0 : tag.id)));
+        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(tag.id == known.html ? 0 : tag.id)));
         return;
     }
 }
@@ -1454,8 +889,8 @@ void TreeBuilder<Text>::afterBody(const Tag &tag)
         return;
     }
     if (tag.closing && tag.kind() == Kind::Html) {
-        pair(tag, m_open[0]);
-        m_endedBy = nameOf(tag);
+        m_tree.pair(tag, m_open[0]);
+        m_endedBy = m_tree.nameOf(tag);
         m_mode = Mode::AfterAfterBody;
         return;
     }
@@ -1483,14 +918,14 @@ void TreeBuilder<Text>::afterTheEnd(const Tag &tag)
         return;
     }
     if (m_mode == Mode::AfterFrameset && tag.closing && tag.kind() == Kind::Html) {
-        pair(tag, m_open[0]);
+        m_tree.pair(tag, m_open[0]);
         m_mode = Mode::AfterAfterFrameset;
         return;
     }
     if (tag.closing)
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
     else
-        report(tag.range(), Problem::IgnoredInside, nameOf(tag), QStringLiteral("frameset"));
+        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), QStringLiteral("frameset"));
 }
 
 // Whether the tag is read by the rules of SVG and MathML.
@@ -1534,17 +969,20 @@ void TreeBuilder<Text>::foreignContent(const Tag &tag)
 {
     if (!tag.closing) {
         if (!leavesForeignContent(tag)) {
-            insertForeign(tag, m_open.current().ns);
+            // The style sheet of an SVG is read as one.
+            if (m_tree.insertForeign(tag, m_open.current().ns) >= 0
+                && spells(m_text.sliced(tag.token->nameStart, tag.token->nameLength), "style"))
+                m_content = Content::Text;
             return;
         }
         QString outermost;
         while (!m_open.isEmpty() && m_open.current().ns != Namespace::Html && !m_open.current().htmlIntegration
                && !m_open.current().textIntegration) {
-            const OpenElement closed = pop();
-            outermost = nameOf(closed);
-            willAbsorb(closed);
+            const OpenElement closed = m_tree.pop();
+            outermost = m_tree.nameOf(closed);
+            m_tree.willAbsorb(closed);
         }
-        report(tag.range(), Problem::CannotBeInside, nameOf(tag), outermost);
+        m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), outermost);
         dispatch(tag);
         return;
     }
@@ -1552,157 +990,26 @@ void TreeBuilder<Text>::foreignContent(const Tag &tag)
     // inside the innermost HTML one; any other is read as HTML.
     const int i = m_open.innermost(tag.id, Namespace::Svg);
     if (i >= 0 && i > m_open.innermostHtml()) {
-        pair(tag, popUntil(i, &tag));
+        m_tree.pair(tag, m_tree.popUntil(i, &tag));
         return;
     }
     dispatch(tag);
 }
 
-// The steps on the stack of open elements the rules above share.
-
-template <typename Text>
-int TreeBuilder<Text>::insert(const Tag &tag, bool stray)
-{
-    OpenElement element;
-    element.tag = tag.range();
-    element.mark = tag.mark;
-    element.id = tag.id;
-    element.serial = m_nextSerial++;
-    element.element = tag.element;
-    element.stray = stray;
-    // One mark a tag: an element whose tag is marked is not marked again as left open.
-    element.reported = m_tag && tag.token == m_tag->token && m_tagReported;
-    if (m_fostering && !m_open.isEmpty()) {
-        const OpenElement &current = m_open.current();
-        const Kind kind = current.element.kind();
-        if (current.ns == Namespace::Html && !current.stray
-            && (kind == Kind::Table || kind == Kind::Section || kind == Kind::Tr)) {
-            report(tag.range(), Problem::NotInCell, nameOf(tag), nameAt(m_open.innermost(m_known.table)));
-            element.reported = true;
-        }
-    }
-    m_open.push(std::move(element));
-    if (tag.element.isVoid()) {
-        pop();
-        return -1;
-    }
-    if (m_tag && tag.token == m_tag->token)
-        m_inserted = m_open.current().serial;
-    return m_open.size() - 1;
-}
-
-template <typename Text>
-int TreeBuilder<Text>::insertForeign(const Tag &tag, Namespace ns)
-{
-    OpenElement element;
-    element.tag = tag.range();
-    element.mark = tag.mark;
-    element.id = tag.id;
-    element.serial = m_nextSerial++;
-    element.ns = ns;
-    const Text name = m_text.sliced(tag.token->nameStart, tag.token->nameLength);
-    if (ns == Namespace::Svg) {
-        element.htmlIntegration = spells(name, "foreignobject") || spells(name, "desc") || spells(name, "title");
-        element.bounds = element.htmlIntegration;
-    } else {
-        element.textIntegration = spells(name, "mi") || spells(name, "mo") || spells(name, "mn") || spells(name, "ms")
-                                  || spells(name, "mtext");
-        const bool annotation = spells(name, "annotation-xml");
-        element.bounds = element.textIntegration || annotation;
-        if (annotation) {
-            const std::optional<Text> encoding = TagScanner<Text>::attributeValue(m_text, *tag.token, "encoding");
-            element.htmlIntegration = encoding && (spells(*encoding, "text/html") || spells(*encoding, "application/xhtml+xml"));
-        }
-    }
-    m_open.push(std::move(element));
-    // SVG and MathML close an element with "/>".
-    if (tag.token->selfClosing) {
-        pop();
-        return -1;
-    }
-    // The style sheet of an SVG is read as one.
-    if (spells(name, "style"))
-        m_content = Content::Text;
-    return m_open.size() - 1;
-}
-
-template <typename Text>
-void TreeBuilder<Text>::insertImplied(std::string_view lowerName)
-{
-    OpenElement element;
-    element.tag = Range{m_tag ? m_tag->token->start : m_textEnd, 0};
-    element.id = Element::indexOf(lowerName);
-    element.serial = m_nextSerial++;
-    element.element = Element::at(element.id);
-    m_open.push(std::move(element));
-}
-
 template <typename Text>
 void TreeBuilder<Text>::insertText(const Tag &tag, Content content)
 {
-    if (insert(tag) >= 0)
+    if (m_tree.insert(tag) >= 0)
         m_content = content;
-}
-
-template <typename Text>
-OpenElement TreeBuilder<Text>::pop()
-{
-    OpenElement element = m_open.pop();
-    if (element.formatting) {
-        if (const int entry = m_formatting.indexOf(element.serial); entry >= 0)
-            m_formatting[entry].open = false;
-    }
-    lowerTo(m_open.size());
-    return element;
-}
-
-// The stack changed from place i on.
-template <typename Text>
-void TreeBuilder<Text>::lowerTo(int i)
-{
-    m_lowest = std::min(m_lowest, i);
-    m_bodyChecked = std::min(m_bodyChecked, i);
-    while (!m_absorbed.empty() && m_absorbed.back().depth > m_open.size())
-        m_absorbed.pop_back();
-}
-
-template <typename Text>
-OpenElement TreeBuilder<Text>::popUntil(int i, const Tag *cause, bool quietly)
-{
-    while (m_open.size() > i + 1) {
-        OpenElement closed = pop();
-        if (cause && !quietly)
-            reportUnclosed(closed, *cause);
-        else
-            willAbsorb(closed);
-    }
-    const OpenElement closed = pop();
-    if (quietly)
-        willAbsorb(closed);
-    return closed;
-}
-
-// Pops the elements whose closing tag may be left out (P, LI, OPTION).
-template <typename Text>
-void TreeBuilder<Text>::generateImpliedEndTags(int except)
-{
-    while (!m_open.isEmpty()) {
-        const OpenElement &current = m_open.current();
-        if (current.ns != Namespace::Html || !current.element.has(Element::ImpliedEnd) || current.id == except)
-            return;
-        const OpenElement closed = pop();
-        if (closed.reported)
-            willAbsorb(closed);
-    }
 }
 
 template <typename Text>
 void TreeBuilder<Text>::closeParagraph(const Tag &cause)
 {
-    generateImpliedEndTags(m_known.p);
-    const OpenElement paragraph = popUntil(m_open.innermost(m_known.p), &cause);
+    m_tree.generateImpliedEndTags(m_known.p);
+    const OpenElement paragraph = m_tree.popUntil(m_open.innermost(m_known.p), &cause);
     if (cause.closing)
-        pair(cause, paragraph);
+        m_tree.pair(cause, paragraph);
 }
 
 template <typename Text>
@@ -1712,40 +1019,18 @@ void TreeBuilder<Text>::closeParagraphInButtonScope(const Tag &cause)
         closeParagraph(cause);
 }
 
-template <typename Text>
-void TreeBuilder<Text>::closeCell(const Tag &cause)
-{
-    generateImpliedEndTags();
-    const OpenElement cell = popUntil(innermostOf({m_known.td, m_known.th}), &cause);
-    m_formatting.clearToMarker();
-    m_mode = Mode::InRow;
-    if (cause.closing && cause.id == cell.id)
-        pair(cause, cell);
-}
 
-// Pops what stands between a table's parts, where it went before the table.
-template <typename Text>
-void TreeBuilder<Text>::clearTo(std::initializer_list<Kind> kinds)
-{
-    while (!m_open.isEmpty()) {
-        const OpenElement &current = m_open.current();
-        if (current.ns == Namespace::Html && !current.stray
-            && std::find(kinds.begin(), kinds.end(), current.element.kind()) != kinds.end())
-            return;
-        willAbsorb(pop());
-    }
-}
 
 template <typename Text>
 void TreeBuilder<Text>::closeTemplate(const Tag &tag)
 {
     const int i = m_open.innermost(m_known.templ);
     if (i < 0) {
-        ignoreClosing(tag, Scope::Default);
+        m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    generateImpliedEndTags();
-    pair(tag, popUntil(m_open.innermost(m_known.templ), &tag));
+    m_tree.generateImpliedEndTags();
+    m_tree.pair(tag, m_tree.popUntil(m_open.innermost(m_known.templ), &tag));
     m_formatting.clearToMarker();
     resetMode();
 }
@@ -1778,253 +1063,22 @@ void TreeBuilder<Text>::resetMode()
     }
 }
 
-// The place of the open element named id with serial, or -1.
-template <typename Text>
-int TreeBuilder<Text>::placeOf(int id, int serial) const
-{
-    if (serial < 0)
-        return -1;
-    for (int i = m_open.innermost(id); i >= 0; i = m_open.previousSame(i)) {
-        if (m_open[i].serial == serial)
-            return i;
-    }
-    return -1;
-}
-
-template <typename Text>
-int TreeBuilder<Text>::innermostOf(std::initializer_list<int> names) const
-{
-    int innermost = -1;
-    for (const int name : names)
-        innermost = std::max(innermost, m_open.innermost(name));
-    return innermost;
-}
-
-template <typename Text>
-void TreeBuilder<Text>::addFormatting(int i)
-{
-    if (i < 0)
-        return;
-    OpenElement &element = m_open[i];
-    element.formatting = true;
-    FormattingEntry entry;
-    entry.serial = element.serial;
-    entry.id = element.id;
-    entry.tag = element.tag;
-    entry.mark = element.mark;
-    const int nameEnd = m_tag->token->nameStart + m_tag->token->nameLength;
-    entry.attributes = Range{nameEnd, element.tag.end() - nameEnd};
-    entry.element = element.element;
-    entry.reported = element.reported;
-    m_formatting.add(entry, [this](Range a, Range b) {
-        return m_text.sliced(a.start, a.length) == m_text.sliced(b.start, b.length);
-    });
-}
-
-// Before text and inline elements: the formatting elements that were
-// closed too early open again.
-template <typename Text>
-void TreeBuilder<Text>::reopenFormatting()
-{
-    const int first = m_formatting.firstToReopen();
-    if (first < 0)
-        return;
-    for (int i = first; i < m_formatting.size(); ++i) {
-        FormattingEntry &entry = m_formatting[i];
-        OpenElement element;
-        element.tag = entry.tag;
-        element.mark = entry.mark;
-        element.id = entry.id;
-        element.serial = entry.serial;
-        element.element = entry.element;
-        element.reported = entry.reported;
-        element.formatting = true;
-        m_open.push(std::move(element));
-        entry.open = true;
-    }
-}
-
 // Marks and pairs.
-
-template <typename Text>
-void TreeBuilder<Text>::pair(const Tag &closer, const OpenElement &element)
-{
-    pairMarks(closer.mark, element.mark);
-}
-
-template <typename Text>
-void TreeBuilder<Text>::pairMarks(int closer, int opener)
-{
-    // A formatting element opened again may be closed more than once: its tag pairs with the first.
-    if (m_tags && closer >= 0 && opener >= 0 && !m_tags->hasPartner(opener))
-        m_tags->pair(closer, opener);
-}
-
-template <typename Text>
-void TreeBuilder<Text>::report(Range range, Problem::Reason reason, const QString &name, const QString &other)
-{
-    if (!m_problems)
-        return;
-    // One mark a tag.
-    if (m_tag && range.start == m_tag->token->start) {
-        if (m_tagReported)
-            return;
-        m_tagReported = true;
-    }
-    const auto index = [this](const QString &spelt) {
-        const auto found = m_problemNames.constFind(spelt);
-        if (found != m_problemNames.constEnd())
-            return *found;
-        const int i = static_cast<int>(m_problems->m_names.size());
-        m_problemNames.insert(spelt, i);
-        m_problems->m_names.append(spelt);
-        return i;
-    };
-    const int nameIndex = index(name);
-    m_problems->m_list.push_back(Problem{range, reason, nameIndex, other.isNull() ? -1 : index(other)});
-}
-
-// An element closed by cause (or, with closed false, left open by it)
-// whose closing tag is missing; marked unless its closing tag may be left
-// out or a mark explains its end already.
-template <typename Text>
-void TreeBuilder<Text>::reportUnclosed(OpenElement &element, const Tag &cause, bool closed)
-{
-    if (element.tag.length == 0 || (element.ns == Namespace::Html && element.element.endTagOptional()))
-        return;
-    if (!element.reported) {
-        report(element.tag, cause.closing ? Problem::NotClosedBefore : Problem::NotClosedBeforeTag, nameOf(element),
-               nameOf(cause));
-        element.reported = true;
-        if (const int entry = element.formatting ? m_formatting.indexOf(element.serial) : -1; entry >= 0)
-            m_formatting[entry].reported = true;
-    }
-    if (closed)
-        willAbsorb(element);
-}
 
 template <typename Text>
 void TreeBuilder<Text>::reportAfterEnd(const Tag &tag)
 {
-    report(tag.range(), tag.closing ? Problem::ClosingAfterEnd : Problem::AfterEnd, nameOf(tag), m_endedBy);
+    m_tree.report(tag.range(), tag.closing ? Problem::ClosingAfterEnd : Problem::AfterEnd, m_tree.nameOf(tag), m_endedBy);
 }
 
 template <typename Text>
 void TreeBuilder<Text>::reportBodyBegun()
 {
     if (m_bodyBegunByText)
-        report(m_bodyBegunBy, Problem::TextBeginsBody, QString());
+        m_tree.report(m_bodyBegunBy, Problem::TextBeginsBody, QString());
     else
-        report(m_bodyBegunBy, Problem::BeginsBody, nameOfTag(m_bodyBegunBy));
+        m_tree.report(m_bodyBegunBy, Problem::BeginsBody, m_tree.nameOfTag(m_bodyBegunBy));
     m_bodyBegunByReported = true;
-}
-
-// A closing tag the browser ignores: marked unless it closes, as the page
-// meant, an element whose end is marked already.
-template <typename Text>
-void TreeBuilder<Text>::ignoreClosing(const Tag &tag, Scope scope)
-{
-    if (tag.element.isVoid()) {
-        report(tag.range(), Problem::ClosingNotNeeded, nameOf(tag));
-        return;
-    }
-    if (absorb(tag))
-        return;
-    int open = m_open.innermost(tag.id);
-    if (open < 0)
-        open = m_open.innermost(tag.id, Namespace::Svg);
-    const int end = m_open.scopeEnd(scope);
-    if (open >= 0 && end > open) {
-        report(tag.range(), Problem::ClosedFromInside, nameOf(tag), nameAt(end));
-        // What it meant to close is not marked again.
-        OpenElement &element = m_open[open];
-        element.reported = true;
-        if (const int entry = element.formatting ? m_formatting.indexOf(element.serial) : -1; entry >= 0)
-            m_formatting[entry].reported = true;
-        return;
-    }
-    report(tag.range(), Problem::NothingToClose, nameOf(tag));
-}
-
-template <typename Text>
-bool TreeBuilder<Text>::absorb(const Tag &tag)
-{
-    std::erase_if(m_absorbed, [this](const Absorbed &absorbed) { return absorbed.depth > m_open.size(); });
-    for (auto it = m_absorbed.rbegin(); it != m_absorbed.rend(); ++it) {
-        if (it->id == tag.id) {
-            pairMarks(tag.mark, it->mark);
-            m_absorbed.erase(std::next(it).base());
-            return true;
-        }
-    }
-    return false;
-}
-
-// An element closed early whose closing tag, coming later, would close
-// nothing: that tag goes unmarked, as long as the elements around stay open.
-template <typename Text>
-void TreeBuilder<Text>::willAbsorb(const OpenElement &element)
-{
-    if (!element.reported && element.ns == Namespace::Html && element.element.endTagOptional())
-        return;
-    // A formatting element still listed opens again, and its closing tag closes that.
-    if (element.formatting && m_formatting.indexOf(element.serial) >= 0)
-        return;
-    m_newlyAbsorbed.push_back(Absorbed{element.id, element.mark, 0});
-}
-
-template <typename Text>
-QString TreeBuilder<Text>::nameOf(const Tag &tag) const
-{
-    return toQString(m_text.sliced(tag.token->nameStart, tag.token->nameLength));
-}
-
-template <typename Text>
-QString TreeBuilder<Text>::nameOfTag(Range tag) const
-{
-    const int start = tag.start + 1;
-    int end = start;
-    while (end < tag.end() && !isSpace(unitAt(m_text, end)) && unitAt(m_text, end) != '/' && unitAt(m_text, end) != '>')
-        ++end;
-    return toQString(m_text.sliced(start, end - start));
-}
-
-template <typename Text>
-QString TreeBuilder<Text>::nameOf(const OpenElement &element) const
-{
-    if (element.tag.length == 0)
-        return QString::fromLatin1(element.element.name().data(), static_cast<qsizetype>(element.element.name().size()));
-    return nameOfTag(element.tag);
-}
-
-template <typename Text>
-QString TreeBuilder<Text>::nameAt(int i) const
-{
-    return i >= 0 && i < m_open.size() ? nameOf(m_open[i]) : QStringLiteral("html");
-}
-
-template <typename Text>
-bool TreeBuilder<Text>::inForeignContent() const
-{
-    return !m_open.isEmpty() && m_open.current().ns != Namespace::Html;
-}
-
-template <typename Text>
-Text TreeBuilder<Text>::innermostName(int upTo)
-{
-    if (upTo > m_textEnd && m_mode != Mode::InText)
-        text(m_textEnd, upTo);
-    for (int i = m_open.size() - 1; i >= 0; --i) {
-        const Range tag = m_open[i].tag;
-        if (tag.length > 0) {
-            int end = tag.start + 1;
-            while (end < tag.end() && !isSpace(unitAt(m_text, end)) && unitAt(m_text, end) != '/'
-                   && unitAt(m_text, end) != '>')
-                ++end;
-            return m_text.sliced(tag.start + 1, end - tag.start - 1);
-        }
-    }
-    return Text();
 }
 
 template <typename Text>
@@ -2032,19 +1086,15 @@ void TreeBuilder<Text>::finish()
 {
     if (m_mode != Mode::InText)
         text(m_textEnd, sizeOf(m_text));
-    for (int i = 0; i < m_open.size(); ++i) {
-        const OpenElement &element = m_open[i];
-        if (element.tag.length == 0 || element.reported)
-            continue;
-        if (element.ns == Namespace::Html
-            && (element.element.endTagOptional() || element.element.kind() == Kind::Plaintext))
-            continue;
-        report(element.tag, Problem::NotClosedAtEnd, nameOf(element));
-    }
-    if (m_problems) {
-        std::stable_sort(m_problems->m_list.begin(), m_problems->m_list.end(),
-                         [](const Problem &a, const Problem &b) { return a.range.start < b.range.start; });
-    }
+    m_tree.reportOpenAtEnd();
+}
+
+template <typename Text>
+Text TreeBuilder<Text>::innermostName(int upTo)
+{
+    if (upTo > m_textEnd && m_mode != Mode::InText)
+        text(m_textEnd, upTo);
+    return m_tree.innermostName();
 }
 
 template class TreeBuilder<QStringView>;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "OpenElements.h"
+#include "OpenTree.h"
 #include "TagScanner.h"
 
 #include <html/PageStructure.h>
-
-#include <QHash>
 
 #include <array>
 #include <string>
@@ -32,19 +30,14 @@ struct NameEqual {
     using is_transparent = void;
     bool operator()(std::basic_string_view<Unit> a, std::basic_string_view<Unit> b) const
     {
-        return a.size() == b.size()
-            && std::equal(a.begin(), a.end(), b.begin(), [](Unit x, Unit y) { return asciiLower(x) == asciiLower(y); });
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        }
+        return true;
     }
-};
-
-// The numbers of the names the rules below ask for by name: their places
-// in the elements' rules.
-struct KnownIds {
-    int html, head, body, p, li, dd, dt, button, table, td, th, tr, tbody, thead, tfoot, caption, colgroup;
-    int select, option, optgroup, form, a, nobr, ruby, rtc, templ;
-    int headings[6];
-
-    static const KnownIds &get();
 };
 
 // Follows the tags of a page as a browser builds the page's tree from
@@ -68,7 +61,7 @@ public:
     // The page ends: what is still open is noted.
     void finish();
     // Whether the tags now read are in SVG or MathML.
-    bool inForeignContent() const;
+    bool inForeignContent() const { return !m_open.isEmpty() && m_open.current().ns != Namespace::Html; }
     // The name of the innermost open element that has an opening tag, as
     // the tag spells it, or empty; the text up to upTo read.
     Text innermostName(int upTo);
@@ -81,24 +74,6 @@ private:
         AfterBody, AfterAfterBody, AfterAfterFrameset,
     };
     using Kind = Element::Kind;
-
-    // The tag being read.
-    struct Tag {
-        const Token *token;
-        bool closing;
-        int id;
-        Element element;
-        int mark;
-        Kind kind() const { return element.kind(); }
-        Range range() const { return Range{token->start, token->end - token->start}; }
-    };
-    // A closing tag that may come later to close an element whose end is
-    // marked already, as long as the elements around it stay open.
-    struct Absorbed {
-        int id;
-        int mark;
-        int depth;
-    };
 
     // The tree builder's steps, as HTML names them.
     void process(const Tag &tag);
@@ -118,7 +93,6 @@ private:
     void closeBody(const Tag &tag);
     void closeForm(const Tag &tag);
     void closeHeading(const Tag &tag);
-    void adoption(const Tag &tag, bool quietly);
     void strayTablePart(const Tag &tag);
     void inTable(const Tag &tag);
     void inCaption(const Tag &tag);
@@ -135,82 +109,41 @@ private:
     bool readAsForeign(const Tag &tag) const;
     bool leavesForeignContent(const Tag &tag) const;
 
-    // The stack of open elements.
-    int insert(const Tag &tag, bool stray = false);
-    int insertForeign(const Tag &tag, Namespace ns);
-    void insertImplied(std::string_view lowerName);
     void insertText(const Tag &tag, Content content);
-    OpenElement pop();
-    void lowerTo(int i);
-    // Pops the elements inside the one at i, marking those that needed a
-    // closing tag as not closed before cause (or, quietly, marking none),
-    // then pops that one and gives it.
-    OpenElement popUntil(int i, const Tag *cause, bool quietly = false);
-    void generateImpliedEndTags(int except = -1);
     void closeParagraph(const Tag &cause);
     void closeParagraphInButtonScope(const Tag &cause);
     void closeCell(const Tag &cause);
-    void clearTo(std::initializer_list<Kind> kinds);
     void closeTemplate(const Tag &tag);
     void resetMode();
-    int innermostOf(std::initializer_list<int> ids) const;
-    int placeOf(int id, int serial) const;
-
-    // The list of formatting elements.
-    void addFormatting(int i);
-    void reopenFormatting();
-
-    // Marks and pairs.
-    void pair(const Tag &closer, const OpenElement &element);
-    void pairMarks(int closer, int opener);
-    void report(Range range, Problem::Reason reason, const QString &name, const QString &other = {});
-    void reportUnclosed(OpenElement &element, const Tag &cause, bool closed = true);
-    void reportBodyBegun();
     void reportAfterEnd(const Tag &tag);
-    void ignoreClosing(const Tag &tag, Scope scope);
-    bool absorb(const Tag &tag);
-    void willAbsorb(const OpenElement &element);
-    QString nameOf(const Tag &tag) const;
-    QString nameOf(const OpenElement &element) const;
-    QString nameOfTag(Range tag) const;
-    QString nameAt(int stackIndex) const;
+    void reportBodyBegun();
 
     int idOf(Text name, Element &element);
 
     Text m_text;
-    PageStructure::Marks *m_tags;
-    Problems *m_problems;
+    OpenTree<Text> m_tree;
+    OpenElements &m_open;
+    FormattingElements &m_formatting;
     const KnownIds &m_known;
     Mode m_mode = Mode::Initial;
     Mode m_originalMode = Mode::InBody;
-    OpenElements m_open;
-    FormattingElements m_formatting;
-    int m_nextSerial = 0;
     int m_textEnd = 0;
+    int m_at = 0;                   // where the tag or the text being read starts
+    Content m_content = Content::Markup;
     bool m_quirks = true;
     bool m_xhtml = false;
     bool m_headSeen = false;
-    bool m_fostering = false;
     int m_form = -1;                // the serial of the open form, or -1
     QString m_formName;
     int m_formToAbsorb = 0;         // closing form tags of ignored opening ones
     int m_headToAbsorb = 0;
     // What made the body begin before its <body> tag: a tag or text, as
-    // long as no <body> or </head> has come since.
+    // long as no <body> has come since.
     Range m_bodyBegunBy{-1, 0};
     bool m_bodyBegunByText = false;
     bool m_bodyBegunByReported = false;
     // The closing tag that ended the body or the page, spelt.
     QString m_endedBy;
-    int m_bodyChecked = 0;          // open elements from here on still to mark at </body>
-    // For the tag being read.
-    const Tag *m_tag = nullptr;
-    int m_inserted = -1;
-    Content m_content = Content::Markup;
-    bool m_tagReported = false;
-    int m_lowest = 0;               // the fewest open elements while the tag was read
-    std::vector<Absorbed> m_newlyAbsorbed;
-    std::vector<Absorbed> m_absorbed;
     // Names and what HTML says of each: the names HTML has rules for first.
     using Unit = UnitOf<Text>;
     std::unordered_map<std::basic_string<Unit>, int, NameHash<Unit>, NameEqual<Unit>> m_ids;
@@ -218,9 +151,9 @@ private:
     struct RecentName {
         std::basic_string_view<Unit> key;
         int id = -1;
+        Element element;
     };
     std::array<RecentName, 64> m_recentNames;
-    QHash<QString, int> m_problemNames;
 };
 
 } // namespace Html

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "OpenElements.h"
+#include "TagScanner.h"
+
+#include <html/PageStructure.h>
+
+#include <QHash>
+
+#include <initializer_list>
+#include <vector>
+
+namespace Html {
+
+// The numbers of the names the tree builder asks for by name: their
+// places in the elements' rules.
+struct KnownIds {
+    int html, head, body, p, li, dd, dt, button, table, td, th, tr, tbody, thead, tfoot, caption, colgroup;
+    int select, option, optgroup, form, a, nobr, ruby, rtc, templ;
+    int headings[6];
+
+    static const KnownIds &get();
+};
+
+// A tag of the page as the tree builder reads it.
+struct Tag {
+    const Token *token;
+    bool closing;
+    int id;              // the number of its name
+    Element element;
+    int mark;            // its place among the page's tags, or -1
+    Element::Kind kind() const { return element.kind(); }
+    Range range() const { return Range{token->start, token->end - token->start}; }
+};
+
+// The part of a page's tree still open while a browser builds it: the
+// stack of open elements and the list of formatting elements, with the
+// steps HTML's tree builder takes on them, the pairs of tags they make and
+// the marks of what does not balance, each mistake marked once.
+template <typename Text>
+class OpenTree {
+public:
+    // Both may be null: the tags pair up, or the problems are noted, only
+    // where they are given.
+    OpenTree(Text text, PageStructure::Marks *tags, Problems *problems);
+
+    OpenElements &elements() { return m_open; }
+    // Every tag goes among the page's tags: the place it takes, or -1.
+    int addMark(const Token &token) { return m_tags ? m_tags->add(token.start, token.end) : -1; }
+    FormattingElements &formatting() { return m_formatting; }
+
+    // Around the steps a tag takes: what it marks, what it opens.
+    void beginTag(const Tag &tag)
+    {
+        m_tag = &tag;
+        m_inserted = -1;
+        m_tagReported = false;
+        m_lowest = m_open.size();
+    }
+    void endTag()
+    {
+        if (!m_newlyAbsorbed.empty())
+            keepAbsorbed();
+        m_tag = nullptr;
+    }
+    // After a tag ending in "/>": in XHTML it closes the element it
+    // opened; in HTML the element stays open, and the tag is marked.
+    void closeSelfClosing(const Tag &tag, bool xhtml);
+    // Elements opened from here on go before the table (the browser
+    // "fosters" them), marked where a tag opens one.
+    void setFostering(bool fostering) { m_fostering = fostering; }
+
+    // The place of the element the tag opens, or -1 for a void element.
+    int insert(const Tag &tag, bool stray = false);
+    int insertForeign(const Tag &tag, Namespace ns);
+    // An element HTML implies without a tag (tbody), at the offset at.
+    void insertImplied(std::string_view lowerName, int at);
+    OpenElement pop();
+    // Pops the elements inside the one at i, marking those that needed a
+    // closing tag as not closed before cause (or, quietly, marking none),
+    // then pops that one and gives it.
+    OpenElement popUntil(int i, const Tag *cause, bool quietly = false);
+    // Pops the elements whose closing tag may be left out (P, LI, OPTION).
+    void generateImpliedEndTags(int except = -1);
+    // Pops what stands between a table's parts, down to one of kinds.
+    void clearTo(std::initializer_list<Element::Kind> kinds);
+    void removeAt(int i);
+    // The closing tag of a formatting element; false when no formatting
+    // element of its name is open, for it to be read as any other.
+    bool closeFormatting(const Tag &tag, bool quietly);
+    void addFormatting(int i);
+    // Before text and inline elements: the formatting elements closed too
+    // early open again.
+    void reopenFormatting()
+    {
+        if (const int first = m_formatting.firstToReopen(); first >= 0)
+            reopenFormattingFrom(first);
+    }
+
+    int placeOf(int id, int serial) const;
+    int innermostOf(std::initializer_list<int> names) const;
+
+    void pair(const Tag &closer, const OpenElement &element);
+    void pairMarks(int closer, int opener);
+    void report(Range range, Problem::Reason reason, const QString &name, const QString &other = {});
+    // An element closed by cause (or, with closed false, left open by it)
+    // whose closing tag is missing.
+    void reportUnclosed(OpenElement &element, const Tag &cause, bool closed = true);
+    // The elements open inside the one at i, left open by cause: marked once.
+    void reportOpenInside(int i, const Tag &cause);
+    // At the end of the page: what is still open and needs a closing tag.
+    void reportOpenAtEnd();
+    // A closing tag the browser ignores, seen from the innermost element
+    // that ends scope.
+    void ignoreClosing(const Tag &tag, Scope scope);
+    // An element closed early whose closing tag, if it comes later, closes
+    // nothing and goes unmarked.
+    void willAbsorb(const OpenElement &element);
+
+    QString nameOf(const Tag &tag) const;
+    QString nameOf(const OpenElement &element) const;
+    QString nameOfTag(Range tag) const;
+    QString nameAt(int i) const;
+    // The name of the innermost open element that has an opening tag, as
+    // the tag spells it, or empty.
+    Text innermostName() const;
+
+private:
+    // A closing tag that may come later to close an element whose end is
+    // marked already, as long as the elements around it stay open.
+    struct Absorbed {
+        int id;
+        int mark;
+        int depth;
+    };
+
+    bool absorb(const Tag &tag);
+    void keepAbsorbed();
+    void lowerTo(int i);
+    void reopenFormattingFrom(int first);
+
+    Text m_text;
+    PageStructure::Marks *m_tags;
+    Problems *m_problems;
+    const KnownIds &m_known;
+    OpenElements m_open;
+    FormattingElements m_formatting;
+    int m_nextSerial = 0;
+    bool m_fostering = false;
+    int m_openChecked = 0;         // open elements from here on still to mark at </body>
+    // For the tag being read.
+    const Tag *m_tag = nullptr;
+    int m_inserted = -1;           // the serial of the element it opened, or -1
+    bool m_tagReported = false;
+    int m_lowest = 0;              // the fewest open elements while it was read
+    std::vector<Absorbed> m_newlyAbsorbed;
+    std::vector<Absorbed> m_absorbed;
+    QHash<QString, int> m_problemNames;
+};
+
+} // namespace Html
