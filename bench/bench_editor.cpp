@@ -5,8 +5,9 @@
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
 // "</" completion), the rows ending in "/lines" with line numbers and the
 // caret's place read as the status bar reads it, what working out the marks
-// costs, and writing the page's recovery file. Each figure is the median
-// over repetitions; the peak memory of the process is reported with each.
+// costs (on those pages and on a 5 MB page written as documentation is),
+// and writing the page's recovery file. Each figure is the median over
+// repetitions; the peak memory of the process is reported with each.
 #include <core/RecoveryStore.h>
 #include <core/TextFile.h>
 #include <core/TextSearch.h>
@@ -345,6 +346,42 @@ void balanceCheck(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// The marks of a 5 MB page written the way documentation is: sections of
+// paragraphs, tables with their optional tags left out, lists, inline
+// formatting, and in every tenth section a few mistakes a browser repairs
+// (a bold across paragraphs, a closing tag that closes nothing, a "/>").
+QByteArray documentationPage()
+{
+    QString page = u"<!DOCTYPE html>\r\n<html lang=en>\r\n<head>\r\n<meta charset=utf-8>\r\n<title>Manual</title>\r\n"
+                   "<script>function f(a) { return a < 2 && [a].length > 0; }</script>\r\n</head>\r\n<body>\r\n"_s;
+    for (int i = 0; page.size() < (5 << 20); ++i) {
+        page += u"<h2 id=\"s%1\">Section %1</h2>\r\n<p>Text with <b>bold</b>, <a href=\"#s%1\">a link</a> and <code>code</code>.\r\n"
+                "<p>More <i>text</i><br>\r\n<table class=\"t\">\r\n<tr><th>Name<th>Value\r\n<tr><td><i>a</i><td>%1\r\n"
+                "<tr><td>b<td><span>%1</span>\r\n</table>\r\n<ul><li>one<li>two <em>em</em></ul>\r\n<dl><dt>term<dd>its "
+                "description</dl>\r\n"_s.arg(i);
+        if (i % 10 == 0)
+            page += u"<p><b>across</p><p>paragraphs</b></p></div><div/>\r\n"_s;
+    }
+    page += u"</body>\r\n</html>\r\n"_s;
+    return page.toUtf8();
+}
+
+void balanceCheckOfDocumentation(benchmark::State &state)
+{
+    static const QByteArray bytes = documentationPage();
+    for (auto _ : state) {
+        Html::PageStructureReader reader{QByteArrayView(bytes)};
+        while (!reader.readUntil(QDeadlineTimer(4)))
+            ;
+        const Html::PageStructure structure = reader.take();
+        if (structure.problems().isEmpty()) {
+            state.SkipWithError("no marks");
+            break;
+        }
+    }
+    reportMemory(state);
+}
+
 // Typing "</" at the end of the page, completed with the innermost open
 // element: the text before the caret is read again each time.
 void completeClosingTag(benchmark::State &state, Setup setup)
@@ -479,6 +516,7 @@ void registerAll()
             }
         }
     }
+    repeated(benchmark::RegisterBenchmark("balance_check/5MB_documentation", balanceCheckOfDocumentation), 3);
     // Word wrap on the 20 MB page, with the help with HTML as the program gives it.
     const std::pair<const char *, Case> wrapped[] = {
         {"type_after_pause", typeAfterPause},

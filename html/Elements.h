@@ -49,9 +49,6 @@ public:
         Special = 1u << 2,       // a closing tag of another name does not pass it
         ImpliedEnd = 1u << 3,    // closed by the closing tag of the element around it
         Scope = 1u << 4,         // "in scope" looks no further out (TABLE, TD)
-        ListScope = 1u << 5,     // nor does "in list item scope" (OL, UL)
-        ButtonScope = 1u << 6,
-        TableScope = 1u << 7,    // nor "in table scope" (TABLE)
         InSelectScope = 1u << 8, // OPTION and OPTGROUP: "in select scope" looks past them
         SetsMode = 1u << 9,      // the element decides how the tags inside it are read
         LeavesForeign = 1u << 10, // inside SVG or MathML it closes them (P, DIV)

@@ -8,29 +8,26 @@ namespace Html {
 unsigned OpenElements::scopesEndedBy(const OpenElement &element)
 {
     const auto bit = [](Scope scope) { return 1u << static_cast<unsigned>(scope); };
-    if (element.ns != Namespace::Html) {
-        return element.bounds ? bit(Scope::Default) | bit(Scope::ListItem) | bit(Scope::Button) | bit(Scope::Special)
-                                    | bit(Scope::SpecialButAddressDivP)
-                              : 0u;
-    }
+    if (element.ns != Namespace::Html)
+        return element.bounds ? bit(Scope::Default) | bit(Scope::Special) | bit(Scope::SpecialButAddressDivP) : 0u;
     if (element.stray)
         return 0;
     using F = Element::Flag;
     const Element &e = element.element;
     unsigned scopes = 0;
     if (e.has(F::Scope))
-        scopes |= bit(Scope::Default) | bit(Scope::ListItem) | bit(Scope::Button);
-    if (e.has(F::ListScope))
-        scopes |= bit(Scope::ListItem);
-    if (e.has(F::ButtonScope))
-        scopes |= bit(Scope::Button);
-    if (e.has(F::TableScope))
-        scopes |= bit(Scope::Table);
+        scopes |= bit(Scope::Default);
     if (e.has(F::Special))
         scopes |= bit(Scope::Special) | (e.has(F::PassedByListItems) ? 0u : bit(Scope::SpecialButAddressDivP));
     if (e.has(F::SetsMode))
         scopes |= bit(Scope::Mode);
     return scopes;
+}
+
+OpenElements::OpenElements()
+{
+    // Room for the names HTML has rules for; other names add to it.
+    m_innermostHtml.resize(static_cast<size_t>(Element::count()), -1);
 }
 
 void OpenElements::push(const OpenElement &element)
@@ -43,21 +40,11 @@ void OpenElements::push(const OpenElement &element)
         innermost.resize(static_cast<size_t>(element.id) + 1, -1);
     added.previousSame = innermost[static_cast<size_t>(element.id)];
     innermost[static_cast<size_t>(element.id)] = i;
-    added.htmlOutside = i == 0 ? -1 : m_elements[static_cast<size_t>(i) - 1].ns == Namespace::Html
-                                          ? i - 1
-                                          : m_elements[static_cast<size_t>(i) - 1].htmlOutside;
-    // What an element of HTML ends depends on its name only: worked out once a name.
-    unsigned scopes;
-    if (element.ns == Namespace::Html && !element.stray) {
-        if (static_cast<size_t>(element.id) >= m_scopesByName.size())
-            m_scopesByName.resize(static_cast<size_t>(element.id) + 1, unknownScopes);
-        unsigned short &known = m_scopesByName[static_cast<size_t>(element.id)];
-        if (known == unknownScopes)
-            known = static_cast<unsigned short>(scopesEndedBy(element));
-        scopes = known;
-    } else {
-        scopes = scopesEndedBy(element);
+    if (element.ns != Namespace::Html) {
+        const OpenElement &outside = m_elements[static_cast<size_t>(i) - (i > 0 ? 1 : 0)];
+        added.htmlOutside = i == 0 ? -1 : outside.ns == Namespace::Html ? i - 1 : outside.htmlOutside;
     }
+    unsigned scopes = scopesEndedBy(element);
     added.scopes = static_cast<unsigned char>(scopes);
     for (; scopes != 0; scopes &= scopes - 1)
         m_scopeEnds[static_cast<size_t>(std::countr_zero(scopes))].push_back(i);

@@ -4,6 +4,7 @@
 
 #include <html/Range.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -16,9 +17,6 @@ enum class Namespace : unsigned char { Html, Svg, MathMl };
 // default scope at a TABLE or a TD, the button scope also at a BUTTON).
 enum class Scope : unsigned char {
     Default,
-    ListItem,
-    Button,
-    Table,
     // Any special element (DIV, P, TD): a closing tag of another name
     // closes nothing past it.
     Special,
@@ -26,8 +24,14 @@ enum class Scope : unsigned char {
     SpecialButAddressDivP,
     // Up to the element that decides how the tags inside it are read.
     Mode,
+    // The default scope and also OL and UL; and BUTTON; and only HTML,
+    // TABLE and TEMPLATE: ended by elements of a few names, found as the
+    // innermost of those.
+    ListItem,
+    Button,
+    Table,
 };
-constexpr int scopeCount = 7;
+constexpr int stackedScopes = 4;
 
 // An element the page has opened, as the tree builder keeps it.
 struct OpenElement {
@@ -56,6 +60,8 @@ struct OpenElement {
 // question the tree builder asks costs the same however deep the page nests.
 class OpenElements {
 public:
+    OpenElements();
+
     int size() const { return static_cast<int>(m_elements.size()); }
     bool isEmpty() const { return m_elements.empty(); }
     const OpenElement &operator[](int i) const { return m_elements[static_cast<size_t>(i)]; }
@@ -74,8 +80,13 @@ public:
     // The place of the innermost element that ends scope, or -1.
     int scopeEnd(Scope scope) const
     {
-        const std::vector<int> &ends = m_scopeEnds[static_cast<size_t>(scope)];
-        return ends.empty() ? -1 : ends.back();
+        switch (scope) {
+        case Scope::ListItem: return std::max({stackedEnd(Scope::Default), innermost(m_names.ol), innermost(m_names.ul)});
+        case Scope::Button: return std::max(stackedEnd(Scope::Default), innermost(m_names.button));
+        case Scope::Table:
+            return std::max({innermost(m_names.html), innermost(m_names.table), innermost(m_names.templ)});
+        default: return stackedEnd(scope);
+        }
     }
     bool endsScope(int i, Scope scope) const { return (m_elements[static_cast<size_t>(i)].scopes >> static_cast<unsigned>(scope)) & 1u; }
     // Whether the element at place i is within scope (it may end it itself).
@@ -96,15 +107,29 @@ public:
 
 private:
     static unsigned scopesEndedBy(const OpenElement &element);
+    int stackedEnd(Scope scope) const
+    {
+        const std::vector<int> &ends = m_scopeEnds[static_cast<size_t>(scope)];
+        return ends.empty() ? -1 : ends.back();
+    }
+
+    // The numbers of the names that end the scopes not stacked.
+    struct Names {
+        int ol = Element::indexOf("ol");
+        int ul = Element::indexOf("ul");
+        int button = Element::indexOf("button");
+        int html = Element::indexOf("html");
+        int table = Element::indexOf("table");
+        int templ = Element::indexOf("template");
+    };
+    Names m_names;
 
     std::vector<OpenElement> m_elements;
     // By name: the place of the innermost open element, or -1.
     std::vector<int> m_innermostHtml;
     std::vector<int> m_innermostForeign;
     // By scope: the places of the elements that end it, outermost first.
-    std::array<std::vector<int>, scopeCount> m_scopeEnds;
-    static constexpr unsigned short unknownScopes = 0xFFFF;
-    std::vector<unsigned short> m_scopesByName;
+    std::array<std::vector<int>, stackedScopes> m_scopeEnds;
 };
 
 // One of the formatting elements (B, I, FONT, A) a browser opens again

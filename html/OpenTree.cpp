@@ -170,14 +170,14 @@ int OpenTree<Text>::insertForeign(const Tag &tag, Namespace ns)
 }
 
 template <typename Text>
-void OpenTree<Text>::insertImplied(std::string_view lowerName, int at)
+void OpenTree<Text>::insertImplied(int id, int at)
 {
     OpenElement element;
     element.tag = Range{at, 0};
-    element.id = Element::indexOf(lowerName);
+    element.id = id;
     element.serial = m_nextSerial++;
-    element.element = Element::at(element.id);
-    m_open.push(std::move(element));
+    element.element = Element::at(id);
+    m_open.push(element);
 }
 
 template <typename Text>

@@ -74,7 +74,7 @@ public:
     int insert(const Tag &tag, bool stray = false);
     int insertForeign(const Tag &tag, Namespace ns);
     // An element HTML implies without a tag (tbody), at the offset at.
-    void insertImplied(std::string_view lowerName, int at);
+    void insertImplied(int id, int at);
     OpenElement pop();
     // Pops the elements inside the one at i, marking those that needed a
     // closing tag as not closed before cause (or, quietly, marking none),

@@ -169,9 +169,10 @@ int TreeBuilder<Text>::idOf(Text name, Element &element)
     const auto key = viewOf(name);
     // A page uses few names over and over: the last of each kind is at hand
     // without hashing the whole name.
-    RecentName &recent = m_recentNames[static_cast<size_t>(
-        (key.size() * 31 + static_cast<size_t>(asciiLower(key.front())) * 7 + static_cast<size_t>(asciiLower(key.back())))
-        % m_recentNames.size())];
+    const auto folded = [&key](size_t i) { return static_cast<uint32_t>(asciiLower(key[i]) & 0xFF); };
+    const uint32_t mixed = (folded(0) | folded(key.size() / 2) << 8 | folded(key.size() - 1) << 16
+                            | static_cast<uint32_t>(key.size()) << 24) * 0x9E3779B1u;
+    RecentName &recent = m_recentNames[mixed >> 24];
     if (recent.id >= 0 && NameEqual<Unit>()(recent.key, key)) {
         element = recent.element;
         return recent.id;
@@ -324,14 +325,14 @@ void TreeBuilder<Text>::text(int from, int to)
     if (m_mode == Mode::Initial)
         m_quirks = true;
     if (m_mode <= Mode::BeforeHtml)
-        m_tree.insertImplied("html", m_at);
+        m_tree.insertImplied(m_known.html, m_at);
     if (m_mode <= Mode::BeforeHead) {
-        m_tree.insertImplied("head", m_at);
+        m_tree.insertImplied(m_known.head, m_at);
         m_headSeen = true;
     }
     if (m_mode <= Mode::InHead && m_open.currentIs(m_known.head))
         m_tree.pop();
-    m_tree.insertImplied("body", m_at);
+    m_tree.insertImplied(m_known.body, m_at);
     m_mode = Mode::InBody;
     // The text's first word, whole characters of it.
     int end = start;
@@ -394,7 +395,7 @@ void TreeBuilder<Text>::beforeHtml(const Tag &tag)
         m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    m_tree.insertImplied("html", m_at);
+    m_tree.insertImplied(m_known.html, m_at);
     m_mode = Mode::BeforeHead;
     dispatch(tag);
 }
@@ -418,7 +419,7 @@ void TreeBuilder<Text>::beforeHead(const Tag &tag)
         m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    m_tree.insertImplied("head", m_at);
+    m_tree.insertImplied(m_known.head, m_at);
     m_headSeen = true;
     m_mode = Mode::InHead;
     dispatch(tag);
@@ -516,7 +517,7 @@ void TreeBuilder<Text>::afterHead(const Tag &tag)
         m_tree.ignoreClosing(tag, Scope::Default);
         return;
     }
-    m_tree.insertImplied("body", m_at);
+    m_tree.insertImplied(m_known.body, m_at);
     m_mode = Mode::InBody;
     if (!tag.closing) {
         m_bodyBegunBy = tag.range();

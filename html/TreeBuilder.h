@@ -153,7 +153,7 @@ private:
         int id = -1;
         Element element;
     };
-    std::array<RecentName, 64> m_recentNames;
+    std::array<RecentName, 256> m_recentNames;
 };
 
 } // namespace Html

@@ -56,7 +56,7 @@ void TreeBuilder<Text>::inTable(const Tag &tag)
             return;
         case Kind::Col:
             m_tree.clearTo({Kind::Table, Kind::Template, Kind::Html});
-            m_tree.insertImplied("colgroup", m_at);
+            m_tree.insertImplied(m_known.colgroup, m_at);
             m_mode = Mode::InColumnGroup;
             dispatch(tag);
             return;
@@ -67,7 +67,7 @@ void TreeBuilder<Text>::inTable(const Tag &tag)
             return;
         case Kind::Tr: case Kind::Cell:
             m_tree.clearTo({Kind::Table, Kind::Template, Kind::Html});
-            m_tree.insertImplied("tbody", m_at);
+            m_tree.insertImplied(m_known.tbody, m_at);
             m_mode = Mode::InTableBody;
             dispatch(tag);
             return;
@@ -212,7 +212,7 @@ void TreeBuilder<Text>::inTableBody(const Tag &tag)
     if (!tag.closing && kind == Kind::Cell) {
         m_tree.report(tag.range(), Problem::NotInRow, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.table)));
         clearToBody();
-        m_tree.insertImplied("tr", m_at);
+        m_tree.insertImplied(m_known.tr, m_at);
         m_mode = Mode::InRow;
         dispatch(tag);
         return;
