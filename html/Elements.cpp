@@ -140,8 +140,8 @@ int Element::indexOf(std::string_view lowerName)
 {
     const auto begin = std::begin(rules);
     const auto end = std::end(rules);
-    const auto found = std::lower_bound(begin, end, lowerName,
-                                        [](const Rule &rule, std::string_view key) { return std::string_view(rule.name) < key; });
+    const auto byName = [](const Rule &rule, std::string_view key) { return std::string_view(rule.name) < key; };
+    const auto found = std::lower_bound(begin, end, lowerName, byName);
     return found != end && std::string_view(found->name) == lowerName ? static_cast<int>(found - begin) : -1;
 }
 

@@ -81,14 +81,18 @@ public:
     int scopeEnd(Scope scope) const
     {
         switch (scope) {
-        case Scope::ListItem: return std::max({stackedEnd(Scope::Default), innermost(m_names.ol), innermost(m_names.ul)});
+        case Scope::ListItem:
+            return std::max({stackedEnd(Scope::Default), innermost(m_names.ol), innermost(m_names.ul)});
         case Scope::Button: return std::max(stackedEnd(Scope::Default), innermost(m_names.button));
         case Scope::Table:
             return std::max({innermost(m_names.html), innermost(m_names.table), innermost(m_names.templ)});
         default: return stackedEnd(scope);
         }
     }
-    bool endsScope(int i, Scope scope) const { return (m_elements[static_cast<size_t>(i)].scopes >> static_cast<unsigned>(scope)) & 1u; }
+    bool endsScope(int i, Scope scope) const
+    {
+        return (m_elements[static_cast<size_t>(i)].scopes >> static_cast<unsigned>(scope)) & 1u;
+    }
     // Whether the element at place i is within scope (it may end it itself).
     bool withinScope(int i, Scope scope) const { return i >= 0 && i >= scopeEnd(scope); }
     bool inScope(int id, Scope scope) const { return withinScope(innermost(id), scope); }

@@ -11,7 +11,7 @@ const KnownIds &KnownIds::get()
         return KnownIds{id("html"), id("head"), id("body"), id("p"), id("li"), id("dd"), id("dt"), id("button"),
                         id("table"), id("td"), id("th"), id("tr"), id("tbody"), id("thead"), id("tfoot"),
                         id("caption"), id("colgroup"), id("select"), id("option"), id("optgroup"), id("form"),
-                        id("a"), id("nobr"), id("ruby"), id("rtc"), id("template"),
+                        id("a"), id("nobr"), id("ruby"), id("rtc"), id("template"), id("frameset"),
                         {id("h1"), id("h2"), id("h3"), id("h4"), id("h5"), id("h6")}};
     }();
     return known;
@@ -49,7 +49,7 @@ void OpenTree<Text>::closeSelfClosing(const Tag &tag, bool xhtml)
             pop();
         return;
     }
-    report(tag.range(), Problem::SelfClosing, nameOf(tag));
+    reportTag(tag, Problem::SelfClosing);
     if (i >= 0) {
         m_open[i].reported = true;
         if (const int entry = m_formatting.indexOf(m_inserted); entry >= 0)
@@ -94,14 +94,8 @@ template <typename Text>
 Text OpenTree<Text>::innermostName() const
 {
     for (int i = m_open.size() - 1; i >= 0; --i) {
-        const Range tag = m_open[i].tag;
-        if (tag.length > 0) {
-            int end = tag.start + 1;
-            while (end < tag.end() && !isSpace(unitAt(m_text, end)) && unitAt(m_text, end) != '/'
-                   && unitAt(m_text, end) != '>')
-                ++end;
-            return m_text.sliced(tag.start + 1, end - tag.start - 1);
-        }
+        if (m_open[i].tag.length > 0)
+            return nameIn(m_open[i].tag);
     }
     return Text();
 }
@@ -123,11 +117,11 @@ int OpenTree<Text>::insert(const Tag &tag, bool stray)
         const Element::Kind kind = current.element.kind();
         if (current.ns == Namespace::Html && !current.stray
             && (kind == Element::Kind::Table || kind == Element::Kind::Section || kind == Element::Kind::Tr)) {
-            report(tag.range(), Problem::NotInCell, nameOf(tag), nameAt(m_open.innermost(m_known.table)));
+            reportTag(tag, Problem::NotInCell, nameAt(m_open.innermost(m_known.table)));
             element.reported = true;
         }
     }
-    m_open.push(std::move(element));
+    m_open.push(element);
     if (tag.element.isVoid()) {
         pop();
         return -1;
@@ -157,10 +151,11 @@ int OpenTree<Text>::insertForeign(const Tag &tag, Namespace ns)
         element.bounds = element.textIntegration || annotation;
         if (annotation) {
             const std::optional<Text> encoding = TagScanner<Text>::attributeValue(m_text, *tag.token, "encoding");
-            element.htmlIntegration = encoding && (spells(*encoding, "text/html") || spells(*encoding, "application/xhtml+xml"));
+            element.htmlIntegration =
+                encoding && (spells(*encoding, "text/html") || spells(*encoding, "application/xhtml+xml"));
         }
     }
-    m_open.push(std::move(element));
+    m_open.push(element);
     // SVG and MathML close an element with "/>".
     if (tag.token->selfClosing) {
         pop();
@@ -303,7 +298,7 @@ void OpenTree<Text>::reopenFormattingFrom(int first)
         element.element = entry.element;
         element.reported = entry.reported;
         element.formatting = true;
-        m_open.push(std::move(element));
+        m_open.push(element);
         entry.open = true;
     }
 }
@@ -371,7 +366,7 @@ template <typename Text>
 void OpenTree<Text>::ignoreClosing(const Tag &tag, Scope scope)
 {
     if (tag.element.isVoid()) {
-        report(tag.range(), Problem::ClosingNotNeeded, nameOf(tag));
+        reportTag(tag, Problem::ClosingNotNeeded);
         return;
     }
     if (absorb(tag))
@@ -381,7 +376,7 @@ void OpenTree<Text>::ignoreClosing(const Tag &tag, Scope scope)
         open = m_open.innermost(tag.id, Namespace::Svg);
     const int end = m_open.scopeEnd(scope);
     if (open >= 0 && end > open) {
-        report(tag.range(), Problem::ClosedFromInside, nameOf(tag), nameAt(end));
+        reportTag(tag, Problem::ClosedFromInside, nameAt(end));
         // What it meant to close is not marked again.
         OpenElement &element = m_open[open];
         element.reported = true;
@@ -389,7 +384,7 @@ void OpenTree<Text>::ignoreClosing(const Tag &tag, Scope scope)
             m_formatting[entry].reported = true;
         return;
     }
-    report(tag.range(), Problem::NothingToClose, nameOf(tag));
+    reportTag(tag, Problem::NothingToClose);
 }
 
 template <typename Text>
@@ -420,13 +415,19 @@ void OpenTree<Text>::willAbsorb(const OpenElement &element)
 }
 
 template <typename Text>
-QString OpenTree<Text>::nameOfTag(Range tag) const
+Text OpenTree<Text>::nameIn(Range tag) const
 {
     const int start = tag.start + 1;
     int end = start;
-    while (end < tag.end() && !isSpace(unitAt(m_text, end)) && unitAt(m_text, end) != '/' && unitAt(m_text, end) != '>')
+    while (end < tag.end() && (tagCharacter(unitAt(m_text, end)) & (TagSpace | TagSlash | TagEnd)) == 0)
         ++end;
-    return toQString(m_text.sliced(start, end - start));
+    return m_text.sliced(start, end - start);
+}
+
+template <typename Text>
+QString OpenTree<Text>::nameOfTag(Range tag) const
+{
+    return toQString(nameIn(tag));
 }
 
 template <typename Text>
@@ -439,7 +440,8 @@ template <typename Text>
 QString OpenTree<Text>::nameOf(const OpenElement &element) const
 {
     if (element.tag.length == 0)
-        return QString::fromLatin1(element.element.name().data(), static_cast<qsizetype>(element.element.name().size()));
+        return QLatin1StringView(element.element.name().data(), static_cast<qsizetype>(element.element.name().size()))
+            .toString();
     return nameOfTag(element.tag);
 }
 
@@ -481,7 +483,7 @@ bool OpenTree<Text>::closeFormatting(const Tag &tag, bool quietly)
             m_formatting.removeAt(entry);
             if (!quietly && round == 0) {
                 if (!formatting.reported && !absorb(tag))
-                    report(tag.range(), Problem::NothingToClose, nameOf(tag));
+                    reportTag(tag, Problem::NothingToClose);
                 pairMarks(tag.mark, formatting.mark);
             }
             return true;
@@ -507,7 +509,7 @@ bool OpenTree<Text>::closeFormatting(const Tag &tag, bool quietly)
         }
         if (!quietly && !crossed) {
             if (!formatting.reported)
-                report(tag.range(), Problem::Crosses, nameOf(tag), nameAt(block));
+                reportTag(tag, Problem::Crosses, nameAt(block));
             pairMarks(tag.mark, formatting.mark);
         }
         crossed = true;

@@ -16,7 +16,7 @@ namespace Html {
 // places in the elements' rules.
 struct KnownIds {
     int html, head, body, p, li, dd, dt, button, table, td, th, tr, tbody, thead, tfoot, caption, colgroup;
-    int select, option, optgroup, form, a, nobr, ruby, rtc, templ;
+    int select, option, optgroup, form, a, nobr, ruby, rtc, templ, frameset;
     int headings[6];
 
     static const KnownIds &get();
@@ -103,6 +103,10 @@ public:
     void pair(const Tag &closer, const OpenElement &element);
     void pairMarks(int closer, int opener);
     void report(Range range, Problem::Reason reason, const QString &name, const QString &other = {});
+    void reportTag(const Tag &tag, Problem::Reason reason, const QString &other = {})
+    {
+        report(tag.range(), reason, nameOf(tag), other);
+    }
     // An element closed by cause (or, with closed false, left open by it)
     // whose closing tag is missing.
     void reportUnclosed(OpenElement &element, const Tag &cause, bool closed = true);
@@ -136,6 +140,8 @@ private:
 
     bool absorb(const Tag &tag);
     void keepAbsorbed();
+    // The name an opening tag spells.
+    Text nameIn(Range tag) const;
     void lowerTo(int i);
     void reopenFormattingFrom(int first);
 

@@ -155,7 +155,8 @@ bool TagScanner<Text>::scanTag(int start, Token &token)
         }
         return true;
     }
-    if (first == '?' || (first == '/' && !isAsciiLetter(at(start + 2)) && at(start + 2) != '>' && start != m_closingTagAt)) {
+    const bool brokenClosingTag = first == '/' && !isAsciiLetter(at(start + 2)) && at(start + 2) != '>';
+    if (first == '?' || (brokenClosingTag && start != m_closingTagAt)) {
         // A processing instruction, or a broken closing tag: up to the next '>'.
         token.kind = Token::Declaration;
         const int end = endOf(">", start + 2);

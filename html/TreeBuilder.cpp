@@ -145,7 +145,8 @@ bool isQuirksDoctype(const std::string &doctype)
             return true;
     }
     return !systemId
-        && (id.starts_with("-//w3c//dtd html 4.01 frameset//") || id.starts_with("-//w3c//dtd html 4.01 transitional//"));
+        && (id.starts_with("-//w3c//dtd html 4.01 frameset//")
+            || id.starts_with("-//w3c//dtd html 4.01 transitional//"));
 }
 
 } // namespace
@@ -464,7 +465,7 @@ void TreeBuilder<Text>::inHead(const Tag &tag)
         return;
     if (tag.kind() == Kind::Head) {
         if (!tag.closing) {
-            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(m_known.head)));
+            m_tree.reportTag(tag, Problem::IgnoredInside, m_tree.nameAt(m_open.innermost(m_known.head)));
         } else if (m_open.currentIs(m_known.head)) {
             m_tree.pair(tag, m_open.current());
             m_tree.pop();
@@ -541,10 +542,10 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
     const KnownIds &known = m_known;
     switch (tag.kind()) {
     case Kind::Html: case Kind::Frameset: case Kind::Frame:
-        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
+        m_tree.reportTag(tag, Problem::IgnoredInside, m_tree.nameAt(m_open.innermost(known.body)));
         return;
     case Kind::Head:
-        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
+        m_tree.reportTag(tag, Problem::IgnoredInside, m_tree.nameAt(m_open.innermost(known.body)));
         ++m_headToAbsorb;
         return;
     case Kind::HeadVoid: case Kind::Noframes: case Kind::Script: case Kind::Style: case Kind::Template:
@@ -557,7 +558,7 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
                 reportBodyBegun();
             m_bodyBegunBy.start = -1;
         } else {
-            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.body)));
+            m_tree.reportTag(tag, Problem::IgnoredInside, m_tree.nameAt(m_open.innermost(known.body)));
         }
         return;
     case Kind::Block: case Kind::P: case Kind::Pre:
@@ -574,7 +575,7 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
         return;
     case Kind::Form:
         if (m_form >= 0 && m_open.innermost(known.templ) < 0) {
-            m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_formName);
+            m_tree.reportTag(tag, Problem::IgnoredInside, m_formName);
             ++m_formToAbsorb;
             return;
         }
@@ -602,7 +603,7 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
         const int i = m_open.innermost(known.button);
         if (m_open.withinScope(i, Scope::Default)) {
             if (!m_open[i].reported)
-                m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), m_tree.nameAt(i));
+                m_tree.reportTag(tag, Problem::CannotBeInside, m_tree.nameAt(i));
             m_tree.generateImpliedEndTags();
             m_tree.popUntil(m_open.innermost(known.button), nullptr, true);
         }
@@ -622,7 +623,7 @@ void TreeBuilder<Text>::bodyStartTag(const Tag &tag)
             const QString outerName = entry >= 0 ? m_tree.nameOfTag(m_formatting[entry].tag) : m_tree.nameAt(open);
             const int serial = entry >= 0 ? m_formatting[entry].serial : m_open[open].serial;
             if (!outerReported)
-                m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), outerName);
+                m_tree.reportTag(tag, Problem::CannotBeInside, outerName);
             m_tree.closeFormatting(tag, true);
             if (const int left = m_formatting.indexOf(serial); left >= 0) {
                 m_formatting.removeAt(left);
@@ -839,7 +840,7 @@ void TreeBuilder<Text>::closeHeading(const Tag &tag)
     const OpenElement heading = m_tree.popUntil(innermostHeading(), &tag);
     m_tree.pair(tag, heading);
     if (heading.id != tag.id && !heading.reported)
-        m_tree.report(tag.range(), Problem::OtherHeading, m_tree.nameOf(tag), m_tree.nameOf(heading));
+        m_tree.reportTag(tag, Problem::OtherHeading, m_tree.nameOf(heading));
 }
 
 
@@ -877,7 +878,7 @@ void TreeBuilder<Text>::inFrameset(const Tag &tag)
         headContent(tag);
         return;
     default:
-        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(tag.id == known.html ? 0 : tag.id)));
+        m_tree.reportTag(tag, Problem::IgnoredInside, m_tree.nameAt(m_open.innermost(known.frameset)));
         return;
     }
 }
@@ -926,7 +927,7 @@ void TreeBuilder<Text>::afterTheEnd(const Tag &tag)
     if (tag.closing)
         m_tree.ignoreClosing(tag, Scope::Default);
     else
-        m_tree.report(tag.range(), Problem::IgnoredInside, m_tree.nameOf(tag), QStringLiteral("frameset"));
+        m_tree.reportTag(tag, Problem::IgnoredInside, QStringLiteral("frameset"));
 }
 
 // Whether the tag is read by the rules of SVG and MathML.
@@ -983,7 +984,7 @@ void TreeBuilder<Text>::foreignContent(const Tag &tag)
             outermost = m_tree.nameOf(closed);
             m_tree.willAbsorb(closed);
         }
-        m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), outermost);
+        m_tree.reportTag(tag, Problem::CannotBeInside, outermost);
         dispatch(tag);
         return;
     }
@@ -1069,7 +1070,7 @@ void TreeBuilder<Text>::resetMode()
 template <typename Text>
 void TreeBuilder<Text>::reportAfterEnd(const Tag &tag)
 {
-    m_tree.report(tag.range(), tag.closing ? Problem::ClosingAfterEnd : Problem::AfterEnd, m_tree.nameOf(tag), m_endedBy);
+    m_tree.reportTag(tag, tag.closing ? Problem::ClosingAfterEnd : Problem::AfterEnd, m_endedBy);
 }
 
 template <typename Text>

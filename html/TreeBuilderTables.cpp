@@ -74,7 +74,7 @@ void TreeBuilder<Text>::inTable(const Tag &tag)
         case Kind::Table: {
             // A table straight inside a table closes it.
             const int table = m_open.innermost(known.table);
-            m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), m_tree.nameAt(table));
+            m_tree.reportTag(tag, Problem::CannotBeInside, m_tree.nameAt(table));
             if (!m_open.withinScope(table, Scope::Table))
                 return;
             m_tree.popUntil(table, nullptr, true);
@@ -86,11 +86,11 @@ void TreeBuilder<Text>::inTable(const Tag &tag)
             headContent(tag);
             return;
         case Kind::Input:
-            m_tree.report(tag.range(), Problem::NotInCell, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.table)));
+            m_tree.reportTag(tag, Problem::NotInCell, m_tree.nameAt(m_open.innermost(known.table)));
             m_tree.insert(tag);
             return;
         case Kind::Form: {
-            m_tree.report(tag.range(), Problem::NotInCell, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.table)));
+            m_tree.reportTag(tag, Problem::NotInCell, m_tree.nameAt(m_open.innermost(known.table)));
             if (m_form >= 0 || m_open.innermost(known.templ) >= 0)
                 return;
             // The form opens and closes at once: its closing tag later closes nothing.
@@ -210,7 +210,7 @@ void TreeBuilder<Text>::inTableBody(const Tag &tag)
         return;
     }
     if (!tag.closing && kind == Kind::Cell) {
-        m_tree.report(tag.range(), Problem::NotInRow, m_tree.nameOf(tag), m_tree.nameAt(m_open.innermost(known.table)));
+        m_tree.reportTag(tag, Problem::NotInRow, m_tree.nameAt(m_open.innermost(known.table)));
         clearToBody();
         m_tree.insertImplied(m_known.tr, m_at);
         m_mode = Mode::InRow;
@@ -227,8 +227,9 @@ void TreeBuilder<Text>::inTableBody(const Tag &tag)
         m_mode = Mode::InTable;
         return;
     }
-    if ((!tag.closing && (kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup || kind == Kind::Section))
-        || (tag.closing && kind == Kind::Table)) {
+    const bool opensPart =
+        !tag.closing && (kind == Kind::Caption || kind == Kind::Col || kind == Kind::Colgroup || kind == Kind::Section);
+    if (opensPart || (tag.closing && kind == Kind::Table)) {
         if (!m_open.withinScope(m_tree.innermostOf({known.tbody, known.thead, known.tfoot}), Scope::Table)) {
             if (tag.closing)
                 m_tree.ignoreClosing(tag, Scope::Table);
@@ -377,7 +378,7 @@ void TreeBuilder<Text>::inSelect(const Tag &tag)
             m_tree.insert(tag);
             return;
         case Kind::Select: case Kind::Input: case Kind::Textarea:
-            m_tree.report(tag.range(), Problem::CannotBeInside, m_tree.nameOf(tag), m_tree.nameAt(select));
+            m_tree.reportTag(tag, Problem::CannotBeInside, m_tree.nameAt(select));
             if (!selectOpen)
                 return;
             m_tree.popUntil(select, nullptr, true);
