@@ -171,8 +171,7 @@ int TreeBuilder<Text>::idOf(Text name, Element &element)
     // A page uses few names over and over: the last of each kind is at hand
     // without hashing the whole name.
     const auto folded = [&key](size_t i) { return static_cast<uint32_t>(asciiLower(key[i]) & 0xFF); };
-    const uint32_t mixed = (folded(0) | folded(key.size() / 2) << 8 | folded(key.size() - 1) << 16
-                            | static_cast<uint32_t>(key.size()) << 24) * 0x9E3779B1u;
+    const uint32_t mixed = (folded(0) | folded(key.size() - 1) << 8 | static_cast<uint32_t>(key.size()) << 16) * 0x9E3779B1u;
     RecentName &recent = m_recentNames[mixed >> 24];
     if (recent.id >= 0 && NameEqual<Unit>()(recent.key, key)) {
         element = recent.element;
