@@ -37,20 +37,21 @@ void OpenTree<Text>::keepAbsorbed()
 }
 
 template <typename Text>
-void OpenTree<Text>::closeSelfClosing(const Tag &tag, bool xhtml)
+int OpenTree<Text>::insertedPlace() const
+{
+    int i = m_inserted < 0 ? -1 : m_open.size() - 1;
+    while (i >= 0 && m_open[i].serial != m_inserted)
+        --i;
+    return i;
+}
+
+template <typename Text>
+void OpenTree<Text>::markSelfClosing(const Tag &tag)
 {
     if (m_inserted < 0)
         return;
-    int i = m_open.size() - 1;
-    while (i >= 0 && m_open[i].serial != m_inserted)
-        --i;
-    if (xhtml) {
-        if (i >= 0 && i == m_open.size() - 1)
-            pop();
-        return;
-    }
     reportTag(tag, Problem::SelfClosing);
-    if (i >= 0) {
+    if (const int i = insertedPlace(); i >= 0) {
         m_open[i].reported = true;
         if (const int entry = m_formatting.indexOf(m_inserted); entry >= 0)
             m_formatting[entry].reported = true;
@@ -178,6 +179,8 @@ void OpenTree<Text>::insertImplied(int id, int at)
 template <typename Text>
 OpenElement OpenTree<Text>::pop()
 {
+    if (m_open.isEmpty())
+        return OpenElement{};
     OpenElement element = m_open.pop();
     if (element.formatting) {
         if (const int entry = m_formatting.indexOf(element.serial); entry >= 0)
@@ -185,6 +188,14 @@ OpenElement OpenTree<Text>::pop()
     }
     lowerTo(m_open.size());
     return element;
+}
+
+template <typename Text>
+void OpenTree<Text>::closeCurrent()
+{
+    const OpenElement element = pop();
+    if (const int entry = element.formatting ? m_formatting.indexOf(element.serial) : -1; entry >= 0)
+        m_formatting.removeAt(entry);
 }
 
 // The stack changed from place i on.
@@ -200,6 +211,8 @@ void OpenTree<Text>::lowerTo(int i)
 template <typename Text>
 OpenElement OpenTree<Text>::popUntil(int i, const Tag *cause, bool quietly)
 {
+    if (i < 0 || i >= m_open.size())
+        return OpenElement{};
     while (m_open.size() > i + 1) {
         OpenElement closed = pop();
         if (cause && !quietly)

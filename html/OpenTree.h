@@ -63,9 +63,11 @@ public:
             keepAbsorbed();
         m_tag = nullptr;
     }
-    // After a tag ending in "/>": in XHTML it closes the element it
-    // opened; in HTML the element stays open, and the tag is marked.
-    void closeSelfClosing(const Tag &tag, bool xhtml);
+    // The place of the element the tag being read opened, or -1.
+    int insertedPlace() const;
+    // After a tag ending in "/>" in HTML: the element it opened stays
+    // open, and the tag is marked.
+    void markSelfClosing(const Tag &tag);
     // Elements opened from here on go before the table (the browser
     // "fosters" them), marked where a tag opens one.
     void setFostering(bool fostering) { m_fostering = fostering; }
@@ -76,6 +78,9 @@ public:
     // An element HTML implies without a tag (tbody), at the offset at.
     void insertImplied(int id, int at);
     OpenElement pop();
+    // Pops the current element as its closing tag would: a formatting
+    // element does not open again.
+    void closeCurrent();
     // Pops the elements inside the one at i, marking those that needed a
     // closing tag as not closed before cause (or, quietly, marking none),
     // then pops that one and gives it.

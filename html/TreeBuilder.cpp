@@ -216,9 +216,10 @@ Content TreeBuilder<Text>::take(const Token &token)
     m_tree.beginTag(tag);
     process(tag);
     if (!tag.closing && token.selfClosing) {
-        m_tree.closeSelfClosing(tag, m_xhtml);
         if (m_xhtml)
-            m_content = Content::Markup;
+            closeAsXml(tag);
+        else
+            m_tree.markSelfClosing(tag);
     }
     m_tree.endTag();
     if (m_content != Content::Markup) {
@@ -226,6 +227,35 @@ Content TreeBuilder<Text>::take(const Token &token)
         m_mode = Mode::InText;
     }
     return m_content;
+}
+
+// In XHTML "/>" closes the element its tag opened, as its closing tag
+// would; the html, head and body elements stay open for what follows.
+template <typename Text>
+void TreeBuilder<Text>::closeAsXml(const Tag &tag)
+{
+    const int i = m_tree.insertedPlace();
+    if (i < 0 || i != m_open.size() - 1)
+        return;
+    switch (tag.kind()) {
+    case Kind::Html: case Kind::Head: case Kind::Body:
+        return;
+    case Kind::Table: case Kind::Section: case Kind::Tr: case Kind::Cell: case Kind::Caption: case Kind::Colgroup:
+    case Kind::Select: case Kind::Template: case Kind::Frameset: case Kind::Applet:
+        if (!m_open[i].stray) {
+            // What its closing tag does: the way the tags after it are read changes too.
+            Tag closing = tag;
+            closing.closing = true;
+            closing.mark = -1;
+            process(closing);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_tree.closeCurrent();
+    m_content = Content::Markup;
 }
 
 template <typename Text>

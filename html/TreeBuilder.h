@@ -77,6 +77,7 @@ private:
 
     // The tree builder's steps, as HTML names them.
     void process(const Tag &tag);
+    void closeAsXml(const Tag &tag);
     void dispatch(const Tag &tag);
     void text(int from, int to);
     void declaration(const Token &token);

@@ -344,6 +344,10 @@ void TreeBuilder<Text>::inCell(const Tag &tag)
 template <typename Text>
 void TreeBuilder<Text>::closeCell(const Tag &cause)
 {
+    if (!m_open.withinScope(m_tree.innermostOf({m_known.td, m_known.th}), Scope::Table)) {
+        resetMode();
+        return;
+    }
     m_tree.generateImpliedEndTags();
     const OpenElement cell = m_tree.popUntil(m_tree.innermostOf({m_known.td, m_known.th}), &cause);
     m_formatting.clearToMarker();

@@ -355,6 +355,12 @@ void TestHtml::selfClosing_data()
         << QStringList{};
     QTest::newRow("XHTML by its XML declaration: /> closes")
         << u"<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html><div/><iframe src=\"x\"/><p>y</p></html>"_s << QStringList{};
+    QTest::newRow("XHTML: an empty cell closes as its closing tag would, and the rows go on")
+        << u"<?xml version=\"1.0\"?><html><body><table><tr><td>x</td><td/></tr><tr><td/></tr></table><p>y</p></body></html>"_s
+        << QStringList{};
+    QTest::newRow("XHTML: an anchor closed by /> does not open again in the text after it")
+        << u"<?xml version=\"1.0\"?><html><body><h3><a name=\"x\"/>Title</h3><p>text</p></body></html>"_s
+        << QStringList{};
     QTest::newRow("another namespace is no XHTML")
         << u"<html xmlns=\"http://example.com/\"><div/>"_s << QStringList{u"<div/>@34 <div/> does not close <div> in HTML"_s};
 }
