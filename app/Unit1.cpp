@@ -1,9 +1,8 @@
 #include <app/Unit1.h>
 
-#include <app/Application.h>
-#include <core/RecoveryStore.h>
-#include <dialogs/Unit3.h>
-#include <dialogs/Unit5.h>
+#include "DocumentFile.h"
+#include "MainStatusBar.h"
+
 #include <editor/Editor.h>
 #include <editor/FindBar.h>
 #include <resources/Resources.h>
@@ -11,18 +10,12 @@
 #include <settings/SettingsLocation.h>
 #include <ui/DesignScale.h>
 #include <ui/Guard.h>
-#include <ui/WindowSetup.h>
-#include <wizards/Unit2.h>
-#include <wizards/Unit7.h>
-#include <wizards/Unit8.h>
 
 #include <QAction>
 #include <QColor>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLabel>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,10 +36,6 @@ constexpr int kButtonGroupGap = 14;
 constexpr QSize kPictureButtonSize(25, 23);
 constexpr QSize kTextButtonSize(64, 23);
 constexpr QSize kPictureSize(16, 16);  // the pictures' own size, never scaled
-constexpr int kStatusBarHeight = 19;
-constexpr int kStatusNoteTime = 10000;  // how long a note stays beside the panels, in milliseconds
-// The status panels' widths; the last one takes the rest of the bar.
-constexpr std::array<int, 3> kStatusPanelWidths = {50, 70, 0};
 // The editor's background until the settings give one: silver.
 constexpr QColor kEditorBackground(0xC0, 0xC0, 0xC0);
 
@@ -69,10 +58,18 @@ QList<FileDialog::Filter> saveFilters()
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
+    : TForm1(RecoveryTimings{}, parent)
+{
+}
+
+TForm1::TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent)
     : QMainWindow(parent),
       IniFile(std::make_unique<SettingsFile>(SettingsLocation::filePath())),
       OpenDialog1(FileDialogRequest::Mode::Open, QStringLiteral("Open ..."), openFilters(), QStringLiteral(".html")),
-      SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html"))
+      SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html")),
+      m_document(new DocumentFile(this)),
+      m_recovery(new RecoverySchedule(recoveryTimings, this)),
+      m_markerWrite([this](const QString &text) { StatusBar1->showNotice(text); })
 {
     setObjectName(QStringLiteral("Form1"));
     setFont(DesignScale::windowFont());
@@ -83,7 +80,7 @@ TForm1::TForm1(QWidget *parent)
     buildToolBar();
     buildMenus();
     buildStatusBar();
-    watchDocumentFile();
+    connect(m_document, &DocumentFile::changedOnDisk, this, guarded(this, [this] { fileChangedOnDisk(); }));
     buildRecovery();
 
     setGeometry(designFrame());
@@ -266,89 +263,12 @@ void TForm1::buildToolBar()
 
 void TForm1::buildStatusBar()
 {
-    const DesignScale scale(font());
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setFixedHeight(scale(kStatusBarHeight));
-    StatusBar1->setSizeGripEnabled(true);
-    static_assert(kStatusPanelWidths.size() == kStatusPanels);
-    for (std::size_t panel = 0; panel < m_statusPanels.size(); ++panel) {
-        auto *label = new QLabel(StatusBar1);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        const int width = kStatusPanelWidths[panel];
-        // The position panel grows with a count too long for it, so no digit is cut off.
-        if (panel == int(StatusPanel::Position))
-            label->setMinimumWidth(scale(width));
-        else if (width > 0)
-            label->setFixedWidth(scale(width));
-        StatusBar1->addWidget(label, width > 0 ? 0 : 1);
-        m_statusPanels[panel] = label;
-    }
-    m_statusNotice = new QLabel(StatusBar1);
-    m_statusNotice->setObjectName(QStringLiteral("StatusNotice"));
-    m_statusNotice->hide();
-    StatusBar1->addPermanentWidget(m_statusNotice);
-    m_statusEncoding = new QLabel(StatusBar1);
-    m_statusEncoding->setObjectName(QStringLiteral("StatusEncoding"));
-    StatusBar1->addPermanentWidget(m_statusEncoding);
-    setEncoding(m_encoding);
+    StatusBar1 = new MainStatusBar(this);
     setStatusBar(StatusBar1);
-}
-
-void TForm1::showNotice(const QString &text)
-{
-    m_statusNotice->setText(text);
-    m_statusNotice->setVisible(!text.isEmpty());
+    setEncoding(m_document->encoding());
 }
 
 void TForm1::setCaption()
 {
     setWindowTitle(kCaptionPrefix + CurrentFile);
-}
-
-void TForm1::setStatusText(StatusPanel panel, const QString &text)
-{
-    m_statusPanels[static_cast<std::size_t>(panel)]->setText(text);
-}
-
-void TForm1::showStatusNote(const QString &name, const QString &text)
-{
-    auto *note = StatusBar1->findChild<QLabel *>(name);
-    if (!note) {
-        note = new QLabel(StatusBar1);
-        note->setObjectName(name);
-        StatusBar1->addPermanentWidget(note);
-    }
-    note->setText(text);
-    note->show();
-    QTimer::singleShot(kStatusNoteTime, note, [note, text] {
-        if (note->text() == text)
-            note->hide();
-    });
-}
-
-void TForm1::SpeedButtonBodyClick()
-{
-    WindowSetup::bringToFront(Form2);
-}
-
-void TForm1::Font3Click()
-{
-    WindowSetup::bringToFront(FrmFont);
-}
-
-void TForm1::SpeedButtonImgClick()
-{
-    WindowSetup::bringToFront(FrmImg);
-}
-
-void TForm1::Preferences1Click()
-{
-    WindowSetup::bringToFront(Form3);
-}
-
-void TForm1::About1Click()
-{
-    WindowSetup::bringToFront(FrmAbout);
 }

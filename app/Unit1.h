@@ -1,5 +1,6 @@
 #pragma once
 
+#include <app/RecoverySchedule.h>
 #include <core/TextCodec.h>
 #include <core/TextFile.h>
 #include <html/BodyTag.h>
@@ -7,23 +8,22 @@
 #include <ui/FileDialog.h>
 #include <ui/RepeatedFailure.h>
 
-#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class DirectoryListBox;
+class DocumentFile;
 class DriveComboBox;
 class Editor;
 class FindBar;
 struct MenuColumn;
 class FileListBox;
-class FileWatch;
+class MainStatusBar;
 class Panel;
 class QAction;
 class QFrame;
@@ -31,23 +31,23 @@ class QLabel;
 class QMenu;
 class PreviewPanel;
 class QSplitter;
-class QStatusBar;
-class QTimer;
-class RecoveryStore;
 class SettingsFile;
 class QToolBar;
 class QToolButton;
 class QWidget;
 
 // The main window: the page editor with its menus, tool bar, explorer panel
-// and status bar, and the state of the open document. What the other windows
-// and the program entry use is public; tests reach the controls by their
-// object names.
+// and status bar, and the open document's name; the page's file and its
+// recovery file are kept by objects of their own (DocumentFile,
+// RecoverySchedule). What the other windows and the program entry use is
+// public; tests reach the controls by their object names.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    // With the recovery file due sooner or later than a user's (tests).
+    explicit TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Document state.
@@ -73,14 +73,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The status bar's panels, left to right.
-    enum class StatusPanel {
-        Position,  // line count and caret offset: "12:345"
-        State,     // "Modified", or nothing
-        FileName,
-    };
-    static constexpr int kStatusPanels = 3;
-
     // What the modified prompt leads to before a command drops the page.
     enum class ChangesPrompt {
         GoOn,      // the page is unmodified, or the answer is No
@@ -102,6 +94,13 @@ private:
     // Opens a file as the page, as Open does once its dialog is confirmed: the
     // caret at the start.
     void openDocument(const QString &path);
+    // A file's text as the page, under its name and not modified.
+    void loadDocument(const QString &path, TextFile::Opened opened);
+    // The same, with the focus in the editor.
+    void showDocument(const QString &path, TextFile::Opened opened);
+    bool writeDocument(const QString &path);  // false when the user kept the file as it was
+    // Another program changed the page's file.
+    void fileChangedOnDisk();
 
     // The page's encoding (Unit1Encodings.cpp): the file read again in the
     // encoding chosen, or the page saved in it.
@@ -112,22 +111,38 @@ private:
     // The encoding a page is written in: one that cannot hold all of it is
     // changed to UTF-8 only when the user says so; nothing when they say No.
     std::optional<TextCodec::Encoding> encodingToWrite(const QStringList &lines);
+    // The encoding the page is saved in, shown in the status bar; a page read
+    // as Windows-1252 that is nearly UTF-8 says how to reopen it as UTF-8.
+    void setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8 = false);
+
     // Recovery files of the modified page (Unit1Recovery.cpp).
     void buildRecovery();
-    void scheduleRecoveryFile();
     void writeRecoveryFile();
-    void discardRecoveryFile();
 
-    // View toggles (Unit1Settings.cpp).
+    // View toggles and the zoom, kept in the settings (Unit1Settings.cpp; the
+    // zoom's items in Unit1Menus.cpp).
     void ToolBar2Click();
     void StatusBar2Click();
     void Wizards2Click();
+    void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void NormalSize1Click();
+    void zoomTo(int steps);
+    void restoreZoom();
 
     // The live preview and the page in the desktop's browser (Unit1Preview.cpp).
     void LivePreview1Click();
     void PreviewInBrowser1Click();
+    // The explorer's and the editor's widths as designed; the editor shares
+    // its width with the preview when that is shown.
+    QList<int> designedPanelWidths(bool withPreview) const;
+    void buildPreview();
+    void preparePreviewItems();
+    void restorePreview();
+    void showPreview(bool visible);
 
-    // Edit and Tags menus (Unit1Tags.cpp).
+    // Edit and Tags menus (Unit1Menus.cpp).
     void SpeedButton5Click();
     void SpeedButton4Click();
     void SpeedButton6Click();
@@ -136,7 +151,7 @@ private:
     void Undo1Click();
     void Redo1Click();
 
-    // Search menu (Unit1Search.cpp).
+    // Search menu (Unit1Search.cpp; Unit1Menus.cpp the bar's openers).
     void Find1Click();
     void FindNext1Click();
     void FindPrevious1Click();
@@ -149,13 +164,6 @@ private:
     void rememberRecentPage(const QString &path);
     void openRecentPage(const QString &path);
 
-    // Zoom of the page on the screen (Unit1Zoom.cpp), kept in the settings.
-    void ZoomIn1Click();
-    void ZoomOut1Click();
-    void NormalSize1Click();
-    void zoomTo(int steps);
-    void restoreZoom();
-
     // Explorer panel (Unit1Explorer.cpp).
     void buildExplorer();
     void Panel2Resize();
@@ -164,7 +172,7 @@ private:
     void RichEdit1DragDrop(QObject *sender, QObject *source);
     void openFromExplorer(const FileListBox &list);
 
-    // Secondary windows.
+    // Secondary windows (Unit1Menus.cpp).
     void SpeedButtonBodyClick();
     void Font3Click();
     void SpeedButtonImgClick();
@@ -185,36 +193,9 @@ private:
     // The page as saved: not modified, and no "Modified" in the status bar.
     void markClean();
     void setCaption();
-    void setStatusText(StatusPanel panel, const QString &text);
-    // A note beside the status panels, which it leaves as they are, gone
-    // after a while; the label of that name, made on first use.
-    void showStatusNote(const QString &name, const QString &text);
-    // The status bar's text beside the panels; empty hides it.
-    void showNotice(const QString &text);
     // The position panel: the line count and the caret offset of the last change.
     void showLineCount(int caretOffset);
-    // A file's text as the page, under its name and not modified.
-    // The file's text, and the file watched from then on for other programs' changes.
-    // In the encoding the bytes say, or the one the user chose.
-    TextFile::Opened readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
-    void loadDocument(const QString &path, TextFile::Opened opened);
-    // The same, with the focus in the editor and the caret at the start.
-    void showDocument(const QString &path, TextFile::Opened opened);
-    bool writeDocument(const QString &path);  // false when the user kept the file as it was
-    bool isUntitled() const;
-    // The encoding the page is saved in, shown in the status bar; a page read
-    // as Windows-1252 that is nearly UTF-8 says how to reopen it as UTF-8.
-    void setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8 = false);  // no file yet: empty or "Untitled"
-    // The explorer's and the editor's widths as designed; the editor shares
-    // its width with the preview when that is shown.
-    QList<int> designedPanelWidths(bool withPreview) const;
-    void buildPreview();
-    void preparePreviewItems();
-    void restorePreview();
-    void showPreview(bool visible);
-    void watchDocumentFile();
-    void fileChangedOnDisk();
-    void applyViewSetting(QAction *item, const QString &key, const std::function<void(bool)> &show);
+    bool isUntitled() const;  // no file yet: empty or "Untitled"
 
     static QList<MenuColumn> menuTable();
     QToolButton *addPictureButton(const QString &name, const QString &picture, const QString &hint,
@@ -224,7 +205,7 @@ private:
 
     // Controls.
     QToolBar *ToolBar1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
+    MainStatusBar *StatusBar1 = nullptr;
     QFrame *Panel1 = nullptr;
     QSplitter *Splitter1 = nullptr;
     Panel *Panel2 = nullptr;
@@ -232,10 +213,6 @@ private:
     DirectoryListBox *DirectoryListBox1 = nullptr;
     QSplitter *Splitter2 = nullptr;
     FileListBox *FileListBox1 = nullptr;
-    std::array<QLabel *, kStatusPanels> m_statusPanels{};
-    // Beside the panels: a failure that repeats quietly, and the page's encoding.
-    QLabel *m_statusNotice = nullptr;
-    QLabel *m_statusEncoding = nullptr;
     QAction *m_reopenMenu = nullptr;  // File > Reopen with Encoding
     PreviewPanel *Preview1 = nullptr;
     FindBar *FindBar1 = nullptr;
@@ -277,20 +254,13 @@ private:
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
 
-    TextCodec::Encoding m_encoding = TextCodec::Encoding::Utf8;
-    // The encoding the user chose for the page's file, which a reload keeps;
-    // nothing while the file's bytes decide.
-    std::optional<TextCodec::Encoding> m_chosenEncoding;
+    DocumentFile *m_document = nullptr;  // the page's file on disk
+    RecoverySchedule *m_recovery = nullptr;
     int m_changeOffset = -1;  // the caret offset the position panel shows, -1 before the first change
     // The change handler's settings write: a box for its first failure only.
-    RepeatedFailure m_markerWrite{[this](const QString &text) { showNotice(text); }};
+    RepeatedFailure m_markerWrite;
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame
     BrowserCopies m_browserCopies;
-    FileWatch *m_fileWatch = nullptr;  // the page's file, for changes made by other programs
-    std::unique_ptr<RecoveryStore> m_recovery;
-    QTimer *m_recoveryTimer = nullptr;
-    QElapsedTimer m_recoveryPending;  // since the first change the recovery file does not hold yet
-    bool m_recoveryFailing = false;   // the last recovery file could not be written, and the status bar said so
     QList<QAction *> m_wizardButtons;  // tool-bar places of the three wizard buttons
     QList<std::pair<QAction *, quint16>> m_menuKeys;  // the menu items with a shortcut, and its menu key code
     QList<std::pair<QAction *, QList<QKeySequence>>> m_ownKeys;  // the items with keys of their own

@@ -1,8 +1,10 @@
-// The open document: its state, the change handler and the File commands.
+// The open document: its name, the change handler and the File commands.
 #include <app/Unit1.h>
 
+#include "DocumentFile.h"
+#include "MainStatusBar.h"
+
 #include <core/Failure.h>
-#include <core/FileWatch.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
@@ -16,7 +18,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -39,13 +40,6 @@ QStringList newPageSkeleton(const Html::BodyColors &bodyColors)
 
 } // namespace
 
-void TForm1::watchDocumentFile()
-{
-    m_fileWatch = new FileWatch(this);
-    m_fileWatch->setObjectName(QStringLiteral("FileWatch"));
-    connect(m_fileWatch, &FileWatch::changed, this, guarded(this, [this] { fileChangedOnDisk(); }));
-}
-
 // An unmodified page follows its file when the user agrees; a modified one
 // keeps its text, and Save asks before writing over the other program's.
 void TForm1::fileChangedOnDisk()
@@ -55,12 +49,12 @@ void TForm1::fileChangedOnDisk()
     // Not over another question or dialog: once it is gone and its command
     // has ended, the change is offered if it is still there.
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        connect(modal, &QObject::destroyed, m_fileWatch, &FileWatch::announceAgain,
+        connect(modal, &QObject::destroyed, m_document, &DocumentFile::announceAgain,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
         return;
     }
     if (modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Reload)))
-        showDocument(CurrentFile, readDocument(CurrentFile, m_chosenEncoding));
+        showDocument(CurrentFile, m_document->read(CurrentFile, m_document->chosenEncoding()));
 }
 
 void TForm1::RichEdit1Change()
@@ -68,9 +62,9 @@ void TForm1::RichEdit1Change()
     SpeedButton3->setEnabled(true);
     Save1->setEnabled(true);
     RichEdit1->setModified(true);
-    setStatusText(StatusPanel::State, QStringLiteral("Modified"));
+    StatusBar1->setPanelText(MainStatusBar::Panel::State, QStringLiteral("Modified"));
     showLineCount(RichEdit1->selStart());
-    scheduleRecoveryFile();
+    m_recovery->pageChanged();
     if (IniFile)
         m_markerWrite.run([this] { IniFile->writeString(SettingsKeys::Desktop::section, SettingsKeys::Desktop::firstRun, QStringLiteral("No")); });
 }
@@ -78,7 +72,7 @@ void TForm1::RichEdit1Change()
 void TForm1::showLineCount(int caretOffset)
 {
     m_changeOffset = caretOffset;
-    setStatusText(StatusPanel::Position, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(caretOffset));
+    StatusBar1->setPanelText(MainStatusBar::Panel::Position, QString::number(RichEdit1->lineCount()) + QLatin1Char(':') + QString::number(caretOffset));
 }
 
 TForm1::ChangesPrompt TForm1::promptToSaveChanges()
@@ -97,16 +91,16 @@ void TForm1::setDocumentName(const QString &name)
     RichEdit1->setHtmlAssistance(!scriptOrStyleSheet);
     CurrentFile = name;
     setCaption();
-    setStatusText(StatusPanel::FileName, CurrentFile);
+    StatusBar1->setPanelText(MainStatusBar::Panel::FileName, CurrentFile);
     m_reopenMenu->setEnabled(!isUntitled());
 }
 
 void TForm1::markClean()
 {
     RichEdit1->setModified(false);
-    setStatusText(StatusPanel::State, QString());
+    StatusBar1->setPanelText(MainStatusBar::Panel::State, QString());
     // Saved or given up: nothing left to recover.
-    discardRecoveryFile();
+    m_recovery->discard();
 }
 
 void TForm1::New()
@@ -124,9 +118,8 @@ void TForm1::New2()
                   .BodyALinkColor = QStringLiteral("Red")};
 
     setDocumentName(kUntitled);
-    setEncoding(TextCodec::Encoding::Utf8);
-    m_chosenEncoding.reset();
-    m_fileWatch->stop();
+    m_document->forget();
+    setEncoding(m_document->encoding());
 
     RichEdit1->clear();
     for (const QString &line : newPageSkeleton(bodyColors))
@@ -164,26 +157,15 @@ void TForm1::openFromCommandLine(const QString &path)
         openDocument(path);
     } else {
         showDocument(path, TextCodec::Document{});
-        m_fileWatch->follow(path, FileStamp{});
+        m_document->expect(path);
     }
 }
 
 // A file that cannot be read changes nothing.
 void TForm1::openDocument(const QString &path)
 {
-    showDocument(path, readDocument(path));
+    showDocument(path, m_document->read(path));
     rememberRecentPage(path);
-}
-
-TextFile::Opened TForm1::readDocument(const QString &path, std::optional<TextCodec::Encoding> chosen)
-{
-    // The stamp before the read: a change made while reading is taken for
-    // another program's, never missed.
-    const FileStamp stamp = FileStamp::of(path);
-    TextFile::Opened opened = chosen ? TextFile::Opened(TextFile::readAs(path, *chosen)) : TextFile::open(path);
-    m_chosenEncoding = chosen;
-    m_fileWatch->follow(path, stamp);
-    return opened;
 }
 
 void TForm1::showDocument(const QString &path, TextFile::Opened opened)
@@ -225,29 +207,17 @@ bool TForm1::writeDocument(const QString &path)
 {
     // Only a code page can lack a character of the page; any other encoding
     // is written from the editor's bytes as they stand.
-    if (TextCodec::holdsEveryCharacter(m_encoding)) {
-        m_fileWatch->follow(path, TextFile::write(path, RichEdit1->utf8(), m_encoding));
-        setEncoding(m_encoding);
-        return true;
+    if (TextCodec::holdsEveryCharacter(m_document->encoding())) {
+        m_document->write(path, RichEdit1->utf8());
+    } else {
+        const QStringList lines = RichEdit1->lines();
+        const std::optional<TextCodec::Encoding> encoding = encodingToWrite(lines);
+        if (!encoding)
+            return false;
+        m_document->write(path, lines, *encoding);
     }
-    const QStringList lines = RichEdit1->lines();
-    const std::optional<TextCodec::Encoding> encoding = encodingToWrite(lines);
-    if (!encoding)
-        return false;
-    if (*encoding != m_encoding)
-        m_chosenEncoding.reset();  // converted to UTF-8, which reads as itself
-    m_fileWatch->follow(path, TextFile::write(path, lines, *encoding));
-    setEncoding(*encoding);
+    setEncoding(m_document->encoding());
     return true;
-}
-
-void TForm1::setEncoding(TextCodec::Encoding encoding, bool nearlyUtf8)
-{
-    m_encoding = encoding;
-    QString text = TextCodec::name(encoding);
-    if (nearlyUtf8)
-        text += QStringLiteral(" (nearly UTF-8: File > Reopen with Encoding > UTF-8)");
-    m_statusEncoding->setText(text);
 }
 
 bool TForm1::isUntitled() const
@@ -263,7 +233,7 @@ void TForm1::Save()
     }
     // Another program's change, or a link planted in the file's place, is
     // written over only when the user says so.
-    if (m_fileWatch->changedByOthers()
+    if (m_document->changedByOthers()
         && !modalUi().askAboutChangedFile(this, changedFileQuestion(CurrentFile, ChangedFileAction::Overwrite)))
         return;
     if (!writeDocument(CurrentFile))
@@ -305,6 +275,6 @@ void TForm1::closeEvent(QCloseEvent *event)
     runGuarded(this, [this, &mayClose] { mayClose = promptToSaveChanges() != ChangesPrompt::NotSaved; });
     // Closed, the page was saved or its changes given up.
     if (mayClose)
-        discardRecoveryFile();
+        m_recovery->discard();
     event->setAccepted(mayClose);
 }

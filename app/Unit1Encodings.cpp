@@ -2,6 +2,9 @@
 // another, and the question before a page is converted to UTF-8.
 #include <app/Unit1.h>
 
+#include "DocumentFile.h"
+#include "MainStatusBar.h"
+
 #include <ui/Guard.h>
 #include <ui/ModalUi.h>
 
@@ -62,23 +65,33 @@ void TForm1::reopenWithEncoding(Encoding encoding)
 {
     if (isUntitled() || promptToSaveChanges() != ChangesPrompt::GoOn)
         return;
-    showDocument(CurrentFile, readDocument(CurrentFile, encoding));
+    showDocument(CurrentFile, m_document->read(CurrentFile, encoding));
 }
 
 void TForm1::saveWithEncoding(Encoding encoding)
 {
+    m_document->chooseEncoding(encoding);
     setEncoding(encoding);
-    m_chosenEncoding = encoding;
     Save();
 }
 
 std::optional<Encoding> TForm1::encodingToWrite(const QStringList &lines)
 {
-    if (TextCodec::canEncode(lines, m_encoding))
-        return m_encoding;
-    const QString question = TextCodec::name(m_encoding)
+    const Encoding encoding = m_document->encoding();
+    if (TextCodec::canEncode(lines, encoding))
+        return encoding;
+    const QString question = TextCodec::name(encoding)
         + QStringLiteral(" cannot hold some characters of this page.\rSave the whole page as UTF-8 instead?");
     if (!modalUi().askQuestion(this, question))
         return std::nullopt;
     return Encoding::Utf8;
+}
+
+void TForm1::setEncoding(Encoding encoding, bool nearlyUtf8)
+{
+    m_document->setEncoding(encoding);
+    QString text = TextCodec::name(encoding);
+    if (nearlyUtf8)
+        text += QStringLiteral(" (nearly UTF-8: File > Reopen with Encoding > UTF-8)");
+    StatusBar1->showEncoding(text);
 }

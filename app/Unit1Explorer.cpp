@@ -2,6 +2,8 @@
 // opening a web file from it by double-click or by dragging it onto the editor.
 #include <app/Unit1.h>
 
+#include "DocumentFile.h"
+
 #include <controls/DirectoryListBox.h>
 #include <controls/DriveComboBox.h>
 #include <controls/FileListBox.h>
@@ -91,6 +93,6 @@ void TForm1::openFromExplorer(const FileListBox &list)
     if (promptToSaveChanges() != ChangesPrompt::GoOn)
         return;
     const QString path = list.fileName();
-    loadDocument(path, readDocument(path));
+    loadDocument(path, m_document->read(path));
     rememberRecentPage(path);
 }

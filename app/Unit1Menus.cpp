@@ -1,12 +1,21 @@
-// The menu bar: one table of every menu item, and the shortcuts it gives.
+// The menu bar: one table of every menu item, the shortcuts it gives, and
+// the handlers that only hand a command on.
 #include <app/Unit1.h>
 
 #include "MenuTable.h"
 #include "Shortcuts.h"
 
+#include <app/Application.h>
+#include <dialogs/Unit3.h>
+#include <dialogs/Unit5.h>
 #include <editor/Editor.h>
+#include <editor/FindBar.h>
 #include <ui/Guard.h>
 #include <ui/ShortcutFallback.h>
+#include <ui/WindowSetup.h>
+#include <wizards/Unit2.h>
+#include <wizards/Unit7.h>
+#include <wizards/Unit8.h>
 
 #include <QAction>
 #include <QMenu>
@@ -183,4 +192,91 @@ void TForm1::assignShortcuts()
     }
     RichEdit1->releaseKeys(keys);
     new ShortcutFallback(this);
+}
+
+void TForm1::SpeedButton5Click()
+{
+    RichEdit1->cut();
+}
+
+void TForm1::SpeedButton4Click()
+{
+    RichEdit1->copy();
+}
+
+void TForm1::SpeedButton6Click()
+{
+    RichEdit1->paste();
+}
+
+void TForm1::SelectAll1Click()
+{
+    RichEdit1->selectAll();
+}
+
+void TForm1::Undo1Click()
+{
+    RichEdit1->undo();
+}
+
+void TForm1::Redo1Click()
+{
+    RichEdit1->redo();
+}
+
+void TForm1::insertFragment(const QString &text, int stepBack)
+{
+    RichEdit1->replaceSelection(text);
+    if (stepBack > 0)
+        RichEdit1->setSelStart(RichEdit1->selStart() - stepBack);
+}
+
+void TForm1::Find1Click()
+{
+    FindBar1->showFind();
+}
+
+void TForm1::Replace1Click()
+{
+    FindBar1->showReplace();
+}
+
+void TForm1::ZoomIn1Click()
+{
+    zoomTo(RichEdit1->zoom() + 1);
+}
+
+void TForm1::ZoomOut1Click()
+{
+    zoomTo(RichEdit1->zoom() - 1);
+}
+
+void TForm1::NormalSize1Click()
+{
+    zoomTo(0);
+}
+
+void TForm1::SpeedButtonBodyClick()
+{
+    WindowSetup::bringToFront(Form2);
+}
+
+void TForm1::Font3Click()
+{
+    WindowSetup::bringToFront(FrmFont);
+}
+
+void TForm1::SpeedButtonImgClick()
+{
+    WindowSetup::bringToFront(FrmImg);
+}
+
+void TForm1::Preferences1Click()
+{
+    WindowSetup::bringToFront(Form3);
+}
+
+void TForm1::About1Click()
+{
+    WindowSetup::bringToFront(FrmAbout);
 }

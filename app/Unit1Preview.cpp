@@ -1,6 +1,8 @@
 // The live preview beside the editor and the page in the desktop's browser.
 #include <app/Unit1.h>
 
+#include "DocumentFile.h"
+
 #include <controls/DirectoryListBox.h>
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
@@ -78,6 +80,6 @@ void TForm1::PreviewInBrowser1Click()
     // The saved file as it is, or a copy beside it of what the editor holds.
     QString path = isUntitled() ? QString() : CurrentFile;
     if (path.isEmpty() || RichEdit1->isModified() || !QFileInfo(path).isFile())
-        path = m_browserCopies.write(Preview1->pagePath(), TextCodec::encode(RichEdit1->lines(), m_encoding));
+        path = m_browserCopies.write(Preview1->pagePath(), TextCodec::encode(RichEdit1->lines(), m_document->encoding()));
     WebBrowser::open(QUrl::fromLocalFile(path));
 }

@@ -1,6 +1,8 @@
 // File > Open Recent: the pages last opened or saved.
 #include <app/Unit1.h>
 
+#include "MainStatusBar.h"
+
 #include <editor/Editor.h>
 #include <settings/RecentPages.h>
 #include <settings/SettingsFile.h>
@@ -50,7 +52,7 @@ void TForm1::openRecentPage(const QString &path)
     if (!QFileInfo::exists(path)) {
         RecentPages(IniFile->fileName()).remove(path);
         listRecentPages();
-        showStatusNote(QStringLiteral("RecentNote"), QStringLiteral("%1 no longer exists; it was taken off Open Recent").arg(path));
+        StatusBar1->showNote(QStringLiteral("RecentNote"), QStringLiteral("%1 no longer exists; it was taken off Open Recent").arg(path));
         return;
     }
     if (promptToSaveChanges() == ChangesPrompt::GoOn)

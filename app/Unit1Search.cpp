@@ -1,19 +1,10 @@
-// The Search menu: the find bar under the page, and Go to Line.
+// The Search menu: finding from the page with the find bar under it, and
+// Go to Line.
 #include <app/Unit1.h>
 
 #include <editor/Editor.h>
 #include <editor/FindBar.h>
 #include <ui/ModalUi.h>
-
-void TForm1::Find1Click()
-{
-    FindBar1->showFind();
-}
-
-void TForm1::Replace1Click()
-{
-    FindBar1->showReplace();
-}
 
 // With a text to find, F3 and Shift+F3 search from the page and leave the
 // focus there; without one, they open the bar for it.

@@ -1,5 +1,8 @@
-// The settings loader and the View toggles.
+// The settings loader, the View toggles and the zoom of the page on the
+// screen, kept in the settings. Printing uses the text font and is never zoomed.
 #include <app/Unit1.h>
+
+#include "MainStatusBar.h"
 
 #include <core/TextFile.h>
 #include <editor/Editor.h>
@@ -9,7 +12,6 @@
 #include <settings/SettingsKeys.h>
 
 #include <QAction>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -83,4 +85,18 @@ void TForm1::Wizards2Click()
                 (*it)->setVisible(false);
         }
     });
+}
+
+void TForm1::zoomTo(int steps)
+{
+    RichEdit1->setZoom(steps);
+    IniFile->writeString(Zoom::section, Zoom::steps, QString::number(RichEdit1->zoom()));
+}
+
+void TForm1::restoreZoom()
+{
+    const QString stored = IniFile->readString(Zoom::section, Zoom::steps, QString());
+    const std::optional<qint64> steps = SettingsFile::parseInteger(stored);
+    if (steps)
+        RichEdit1->setZoom(static_cast<int>(std::clamp<qint64>(*steps, Editor::minZoom, Editor::maxZoom)));
 }

@@ -3,6 +3,7 @@
 // program ended without saving.
 #include "MainWindowFixture.h"
 
+#include <app/RecoverySchedule.h>
 #include <app/Unit1.h>
 #include <core/RecoveryFile.h>
 #include <editor/Editor.h>
@@ -11,14 +12,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 
 using TextCodec::Encoding;
+using namespace std::chrono_literals;
 
 namespace {
 
-// Long enough for the pause after typing and the write.
+// A recovery file due a tenth of a second after typing pauses, a quarter of
+// a second after the first change at the latest.
+constexpr RecoveryTimings kTimings{100ms, 250ms};
+// Long enough for the pause after typing and the write, on a busy machine.
 constexpr int kWriteWait = 6000;
+// Long enough for any write still due to have come.
+constexpr int kAnyWriteDue = 3 * int(kTimings.longestWait.count());
+
+// A main window whose recovery file is due soon.
+struct QuickWindow : MainWindowFixture {
+    QuickWindow() : MainWindowFixture(firstRunShownSettings(), kTimings) {}
+};
 
 QString recoveryFolder(const MainWindowFixture &f)
 {
@@ -75,7 +88,7 @@ private Q_SLOTS:
 
 void TestRecoveryWindow::writtenAfterTypingPauses()
 {
-    MainWindowFixture f;
+    QuickWindow f;
     f.window->RichEdit1->replaceSelection(QStringLiteral("<P>typed\r\nsecond"));
     QVERIFY(recoveryFiles(f).isEmpty());  // never on the typing path
     QTRY_VERIFY_WITH_TIMEOUT(!recoveryFiles(f).isEmpty(), kWriteWait);
@@ -88,12 +101,12 @@ void TestRecoveryWindow::writtenAfterTypingPauses()
 
 void TestRecoveryWindow::writtenWhileTypingGoesOn()
 {
-    MainWindowFixture f;
-    // A change every fifth of a second, never a pause: the file is written all the same.
+    QuickWindow f;
+    // A change every 40 ms, never the pause the file waits for: it is written all the same.
     bool written = false;
-    for (int i = 0; i < 25 && !written; ++i) {
+    for (int i = 0; i < 50 && !written; ++i) {
         f.window->RichEdit1->replaceSelection(QStringLiteral("x"));
-        QTest::qWait(200);
+        QTest::qWait(40);
         written = !recoveryFiles(f).isEmpty();
     }
     QVERIFY(written);
@@ -116,7 +129,7 @@ void TestRecoveryWindow::pageLeftRemovesFile_data()
 void TestRecoveryWindow::pageLeftRemovesFile()
 {
     QFETCH(Leave, leave);
-    MainWindowFixture f;
+    QuickWindow f;
     f.window->show();
     f.window->RichEdit1->replaceSelection(QStringLiteral("<P>typed"));
     QTRY_VERIFY_WITH_TIMEOUT(!recoveryFiles(f).isEmpty(), kWriteWait);
@@ -145,7 +158,7 @@ void TestRecoveryWindow::pageLeftRemovesFile()
         QVERIFY(!f.window->RichEdit1->isModified());
     QCOMPARE(recoveryFiles(f), QStringList());
     // Nor does a write still due bring it back.
-    QTest::qWait(2500);
+    QTest::qWait(kAnyWriteDue);
     QCOMPARE(recoveryFiles(f), QStringList());
 }
 
@@ -250,7 +263,7 @@ void TestRecoveryWindow::nothingLeftNothingAsked()
 
 void TestRecoveryWindow::writeFailureNotedInStatusBar()
 {
-    MainWindowFixture f;
+    QuickWindow f;
     // A regular file where the folder should be: no one can write there, root included.
     QDir().mkpath(f.environment.stateFolder());
     QFile blocker(recoveryFolder(f));
@@ -267,8 +280,9 @@ void TestRecoveryWindow::writeFailureNotedInStatusBar()
     QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
     // Said once: the next failing write says nothing.
     note()->hide();
+    QSignalSpy due(f.window->findChild<RecoverySchedule *>(), &RecoverySchedule::due);
     f.window->RichEdit1->replaceSelection(QStringLiteral("b"));
-    QTest::qWait(2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!due.isEmpty(), kWriteWait);
     QVERIFY(!noteShown());
     QCOMPARE(f.ui.errors, QStringList());  // never a box
 

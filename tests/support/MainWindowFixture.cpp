@@ -4,11 +4,11 @@
 
 #include <QLabel>
 
-MainWindowFixture::MainWindowFixture(const QByteArray &settings)
+MainWindowFixture::MainWindowFixture(const QByteArray &settings, const RecoveryTimings &recoveryTimings)
 {
     if (!settings.isNull())
         environment.writeSettings(settings);
-    window = std::make_unique<TForm1>();
+    window = std::make_unique<TForm1>(recoveryTimings);
 }
 
 MainWindowFixture::~MainWindowFixture() = default;

@@ -3,6 +3,8 @@
 #include "ScriptedModalUi.h"
 #include "TestEnvironment.h"
 
+#include <app/RecoverySchedule.h>
+
 #include <QAction>
 #include <QByteArray>
 #include <QObject>
@@ -27,10 +29,18 @@ Control *controlNamed(const QObject *window, const QString &name)
 // The text of a status panel of the main window (0 to 2, left to right).
 QString statusPanelText(const QObject *window, int panel);
 
+// A settings file that says the first-run text was already shown.
+inline QByteArray firstRunShownSettings()
+{
+    return QByteArrayLiteral("[Desktop]\r\nNew=No\r\n");
+}
+
 // A main window in a fresh environment, with every modal question scripted.
-// By default the settings file says the first-run text was already shown.
+// By default the first-run text was already shown, and the recovery file is
+// due as soon as for a user.
 struct MainWindowFixture {
-    explicit MainWindowFixture(const QByteArray &settings = QByteArrayLiteral("[Desktop]\r\nNew=No\r\n"));
+    explicit MainWindowFixture(const QByteArray &settings = firstRunShownSettings(),
+                               const RecoveryTimings &recoveryTimings = {});
     ~MainWindowFixture();
 
     TestEnvironment environment;
