@@ -1,20 +1,32 @@
 // Figures for the editor on large pages: loading, opening a file, typing, moving the caret,
 // find-next, counting matches, replace all and saving on a 1 MB page, a
 // 20 MB page of about 250,000 lines, a 5 MB page that is a single line and,
-// as the worst case, a 5 MB line without spaces;
+// as the worst case, a 5 MB line without spaces; with the find bar open,
+// typing on the 20 MB page while the bar counts, Find Previous among 500,000
+// matches and how soon a runaway pattern ends with its note, each with the
+// longest the window was held up;
 // the rows ending in "/html" with the help with HTML on (colouring, marks,
 // "</" completion), the rows ending in "/lines" with line numbers and the
 // caret's place read as the status bar reads it, what working out the marks
 // costs (on those pages and on a 5 MB page written as documentation is),
 // and writing the page's recovery file. Each figure is the median over
 // repetitions; the peak memory of the process is reported with each.
+#include <core/PageSearch.h>
 #include <core/RecoveryStore.h>
 #include <core/TextFile.h>
 #include <core/TextSearch.h>
+#include <core/Utf8Pieces.h>
+#include <editor/BackgroundSearch.h>
 #include <editor/Editor.h>
+#include <editor/FindBar.h>
 #include <html/PageStructure.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QStringList>
@@ -27,6 +39,7 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -295,14 +308,24 @@ void findNearEnd(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// A search of the editor's page as the find bar runs it, in one go (the bar
+// runs it in stretches between events).
+PageSearch runOver(const Editor &editor, PageSearch search)
+{
+    while (!search.run(Utf8Pieces(editor.utf8Pieces()), QDeadlineTimer::Forever))
+        ;
+    return search;
+}
+
 // The find bar's count of matches, worked out again as its text is typed:
 // every tag of the page found by a regular expression.
 void countMatches(benchmark::State &state, Setup setup)
 {
     Loaded &loaded = loadedPage(setup);
     const TextSearch search(u"</?[A-Z]+"_s, SearchOptions{.regularExpression = true});
+    const qsizetype size = loaded.editor->utf8().size();
     for (auto _ : state)
-        benchmark::DoNotOptimize(search.count(loaded.editor->text()));
+        benchmark::DoNotOptimize(runOver(*loaded.editor, PageSearch::counting(search, size)).count());
     reportMemory(state);
 }
 
@@ -314,7 +337,8 @@ void replaceAll(benchmark::State &state, Setup setup)
     Editor &editor = *loaded.editor;
     const TextSearch search(u"A"_s, SearchOptions{.matchCase = true});
     for (auto _ : state) {
-        const Replacement replaced = search.replaceAll(editor.text(), u"AB"_s);
+        const qsizetype size = editor.utf8().size();
+        const Replacement replaced = runOver(editor, PageSearch::replacingAll(search, size, u"AB"_s)).replacement();
         if (replaced.count == 0) {
             state.SkipWithError("nothing replaced");
             break;
@@ -469,6 +493,179 @@ void recoveryFile(benchmark::State &state, Setup setup)
     reportMemory(state);
 }
 
+// The find bar under a page, as the main window has it, open on a text.
+struct WithFindBar {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    Editor *editor = nullptr;
+    FindBar *bar = nullptr;
+
+    template <typename Control>
+    Control *control(const QString &name) const { return bar->findChild<Control *>(name); }
+    QString note() const { return control<QLabel>(u"FindNote"_s)->text(); }
+    void find(const QString &text, bool regularExpression) const
+    {
+        control<QCheckBox>(u"RegularExpression"_s)->setChecked(regularExpression);
+        control<QLineEdit>(u"FindText"_s)->setText(text);
+    }
+};
+
+enum class BarPage { TwentyMegabytes, ManyMatches, RunawayAfterOneMegabyte, RunawayAfterTwentyMegabytes };
+
+// A run of a's that "(a|aa)+$" tries in more ways than any attempt may take.
+const QString runawayLine = QString(40, u'a') + u"!"_s;
+const QString runawayPattern = u"(a|aa)+$"_s;
+
+std::map<BarPage, WithFindBar> &barPages()
+{
+    static std::map<BarPage, WithFindBar> pages;
+    return pages;
+}
+
+WithFindBar &barPage(BarPage page)
+{
+    WithFindBar &with = barPages()[page];
+    if (with.editor)
+        return with;
+    with.editor = new Editor(with.window.get());
+    with.bar = new FindBar(with.editor, with.window.get());
+    auto *layout = new QVBoxLayout(with.window.get());
+    layout->addWidget(with.editor);
+    layout->addWidget(with.bar);
+    with.window->resize(900, 700);
+    QStringList lines;
+    switch (page) {
+    case BarPage::TwentyMegabytes:
+        lines = pageLines(TwentyMegabytes);
+        break;
+    case BarPage::ManyMatches:
+        // 5 MB with an x every ten characters.
+        for (int i = 0; i < 62500; ++i)
+            lines.append(QString(u"x <p>a</p>"_s).repeated(8));
+        break;
+    case BarPage::RunawayAfterOneMegabyte:
+    case BarPage::RunawayAfterTwentyMegabytes:
+        lines = makeLines(page == BarPage::RunawayAfterOneMegabyte ? 1 << 20 : 20 << 20);
+        lines.append(runawayLine);
+        break;
+    }
+    with.editor->loadLines(lines);
+    with.window->show();
+    with.bar->showFind();
+    QCoreApplication::processEvents();
+    return with;
+}
+
+// Lets events through until `done`, and gives the longest the window was
+// held up meanwhile (what a key pressed then would have waited for), in
+// nanoseconds, from the gaps between the ticks of a timer of a millisecond.
+qint64 longestStallUntil(const std::function<bool()> &done)
+{
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QElapsedTimer sinceTick;
+    QElapsedTimer total;
+    qint64 longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        longest = std::max(longest, sinceTick.nsecsElapsed() - 1000000);
+        sinceTick.restart();
+        if (done() || total.elapsed() > 60000)
+            loop.quit();
+    });
+    sinceTick.start();
+    total.start();
+    tick.start();
+    loop.exec();
+    return longest;
+}
+
+void reportStall(benchmark::State &state, qint64 longestNs)
+{
+    state.counters["longest_stall_ms"] = static_cast<double>(longestNs) / 1e6;
+}
+
+// The bar counting the page's tags: with `pause`, each key is typed after the
+// count the last one started is shown (the pause not timed, its longest stall
+// counted), otherwise one after the other at the end of the page.
+void typeWithFindBar(benchmark::State &state, bool pause)
+{
+    WithFindBar &with = barPage(BarPage::TwentyMegabytes);
+    Editor &editor = *with.editor;
+    auto *counter = with.bar->findChild<BackgroundSearch *>(u"MatchCounter"_s);
+    bool counted = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(counter, &BackgroundSearch::finished, [&counted] { counted = true; });
+    with.find(u"</?[A-Z]+"_s, true);
+    longestStallUntil([&] { return !counter->isRunning(); });
+    editor.setSelStart(editor.length());
+    QCoreApplication::processEvents();
+    const int before = editor.length();
+    qint64 longest = 0;
+    double countNs = 0;
+    for (auto _ : state) {
+        if (pause) {
+            state.PauseTiming();
+            counted = false;
+            QElapsedTimer untilCounted;
+            untilCounted.start();
+            longest = std::max(longest, longestStallUntil([&] { return counted; }));
+            countNs += static_cast<double>(untilCounted.nsecsElapsed());
+            state.ResumeTiming();
+        }
+        QElapsedTimer key;
+        key.start();
+        typeCharacter(editor);
+        longest = std::max(longest, key.nsecsElapsed());
+    }
+    QObject::disconnect(connection);
+    checkTyped(state, editor, before);
+    reportStall(state, longest);
+    if (pause)
+        state.counters["key_to_count_ms"] = countNs / 1e6 / static_cast<double>(state.iterations());
+    reportMemory(state);
+}
+
+// Shift+Enter from the end of a 5 MB page with 500,000 matches, step by step.
+void findPreviousAmongMany(benchmark::State &state, bool regularExpression)
+{
+    WithFindBar &with = barPage(BarPage::ManyMatches);
+    Editor &editor = *with.editor;
+    with.find(u"x"_s, regularExpression);
+    editor.setSelStart(editor.length());
+    qint64 longest = 0;
+    for (auto _ : state) {
+        const int from = editor.selStart();
+        with.bar->findPrevious();
+        longest = std::max(longest, longestStallUntil([&] { return !with.bar->isSearching(); }));
+        // An x every ten characters, and a line break after every eighth.
+        if (editor.selLength() != 1 || editor.selStart() >= from || editor.selStart() < from - 12)
+            state.SkipWithError("not the previous match");
+    }
+    reportStall(state, longest);
+    reportMemory(state);
+}
+
+// The runaway pattern typed into the bar: the time until its note, on a page
+// whose run of a's comes after 1 MB or 20 MB of HTML.
+void runawayNote(benchmark::State &state, BarPage page)
+{
+    WithFindBar &with = barPage(page);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        with.find(runawayPattern, true);
+        longest = std::max(longest, longestStallUntil([&] {
+            return with.note() == u"The pattern is too costly on this page";
+        }));
+        state.PauseTiming();
+        with.find(u"x"_s, false);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportStall(state, longest);
+    reportMemory(state);
+}
+
 void repeated(benchmark::internal::Benchmark *bench, int iterations)
 {
     bench->Iterations(iterations)
@@ -542,6 +739,18 @@ void registerAll()
                      page == TwentyMegabytes ? 200 : 10);
         }
     }
+    // The find bar.
+    repeated(benchmark::RegisterBenchmark("find_bar_type_at_end/20MB", typeWithFindBar, false), 200);
+    repeated(benchmark::RegisterBenchmark("find_bar_type_after_pause/20MB", typeWithFindBar, true), 10);
+    repeated(benchmark::RegisterBenchmark("find_previous_many/5MB_500k_matches", findPreviousAmongMany, false), 50);
+    repeated(benchmark::RegisterBenchmark("find_previous_many/5MB_500k_matches/regex", findPreviousAmongMany, true),
+             50);
+    repeated(benchmark::RegisterBenchmark("runaway_pattern_note/after_1MB", runawayNote,
+                                          BarPage::RunawayAfterOneMegabyte),
+             5);
+    repeated(benchmark::RegisterBenchmark("runaway_pattern_note/after_20MB", runawayNote,
+                                          BarPage::RunawayAfterTwentyMegabytes),
+             3);
 }
 
 } // namespace
@@ -559,5 +768,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     pages().clear();
+    barPages().clear();
     return 0;
 }

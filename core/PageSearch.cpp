@@ -85,48 +85,58 @@ PageSearch PageSearch::replacingAll(const TextSearch &search, qsizetype pageSize
 
 bool PageSearch::run(const Utf8Pieces &page, QDeadlineTimer deadline)
 {
+    // The clock is read once a step: the end of one is the start of the next.
+    const qint64 budgetNs = deadline.isForever() ? -1 : deadline.remainingTimeNSecs();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stepStart = 0;
     while (!m_done) {
         if (m_passPending)
             startPreviousPass(page);
         if (!m_window)
             load(page);
-        QElapsedTimer look;
-        look.start();
-        const TextSearch::Found found = m_search.first(m_window->text, m_at, m_window->pageGoesOn);
-        fitWindows(look.nsecsElapsed());
-        switch (found.kind) {
-        case TextSearch::Found::Match:
-            if (offsetOf(found.match.start) >= m_stop || !take(found))
-                endPass();
-            break;
-        case TextSearch::Found::None:
-            if (m_window->pageGoesOn && offsetOf(m_window->text.size()) < m_stop)
-                moveTo(placeOf(m_window->text.size()));
-            else
-                endPass();
-            break;
-        case TextSearch::Found::NeedsMore:
-            if (offsetOf(found.match.start) >= m_stop) {
-                endPass();
-            } else if (found.match.start == m_window->context) {
-                // Nothing is settled in this window: it grows.
-                m_span = std::min(m_span * 2, page.size());
-                m_window.reset();
-            } else {
-                moveTo(placeOf(found.match.start));
-            }
-            break;
-        case TextSearch::Found::TooCostly:
-            m_tooCostly = true;
-            finish();
-            break;
-        }
-        if (deadline.hasExpired())
+        step(page, m_search.first(m_window->text, m_at, m_window->pageGoesOn, m_task == Task::At));
+        const qint64 now = clock.nsecsElapsed();
+        fitWindows(now - stepStart);
+        stepStart = now;
+        if (budgetNs >= 0 && now >= budgetNs)
             break;
     }
     return m_done;
 }
 
+void PageSearch::step(const Utf8Pieces &page, const TextSearch::Found &found)
+{
+    switch (found.kind) {
+    case TextSearch::Found::Match:
+        if (offsetOf(found.match.start) >= m_stop || !take(found))
+            endPass();
+        break;
+    case TextSearch::Found::None:
+        if (m_window->pageGoesOn && offsetOf(m_window->text.size()) < m_stop)
+            moveTo({m_window->endByte, offsetOf(m_window->text.size())});
+        else
+            endPass();
+        break;
+    case TextSearch::Found::NeedsMore:
+        if (offsetOf(found.match.start) >= m_stop) {
+            endPass();
+        } else if (found.match.start == m_window->context) {
+            // Nothing is settled in this window: it grows.
+            m_span = std::min(m_span * 2, page.size());
+            m_window.reset();
+        } else {
+            moveTo(placeOf(found.match.start));
+        }
+        break;
+    case TextSearch::Found::TooCostly:
+        m_tooCostly = true;
+        finish();
+        break;
+    }
+}
+
+// A step is mostly one look through a window.
 void PageSearch::fitWindows(qint64 lookNs)
 {
     if (m_fixedWindows)

@@ -22,8 +22,8 @@ struct PagePlace {
 // search starts, never whole; a window grows while an occurrence could run
 // on past its end. One look through a window tries a match at each of its
 // places: windows are as large as keeps each look to a millisecond or two,
-// so that a stretch ends close to its deadline however costly the attempts
-// are. Nothing of the page is kept from one stretch to the next: each is
+// so that a stretch ends close to its deadline, and a search that is to
+// stop soon after, however costly the attempts are. Nothing of the page is kept from one stretch to the next: each is
 // given the page again, unchanged (its pieces may be split anew). Offsets
 // are the page's.
 class PageSearch {
@@ -45,6 +45,8 @@ public:
     // done. A step is one attempt at a match, which the search's limit bounds.
     bool run(const Utf8Pieces &page, QDeadlineTimer deadline);
     bool isDone() const { return m_done; }
+    // Whether one attempt at a match may take milliseconds.
+    bool mayBeCostly() const { return m_search.isRegularExpression(); }
     // Done because one attempt at a match took too much work.
     bool isTooCostly() const { return m_tooCostly; }
     // How much of what it has to read it has read, from 0 to 100 once done.
@@ -84,6 +86,7 @@ private:
 
     PageSearch(Task task, const TextSearch &search);
     void load(const Utf8Pieces &page);
+    void step(const Utf8Pieces &page, const TextSearch::Found &found);
     void moveTo(PagePlace from);
     PagePlace placeOf(qsizetype local) const;
     qsizetype offsetOf(qsizetype local) const { return m_window->start.offset + local - m_window->context; }

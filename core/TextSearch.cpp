@@ -63,6 +63,7 @@ TextMatch matchOf(qsizetype start, qsizetype length)
 TextSearch::TextSearch(const QString &pattern, SearchOptions options)
     : m_pattern(pattern)
     , m_options(options)
+    , m_valid(!pattern.isEmpty())
 {
     if (!m_options.regularExpression)
         return;
@@ -72,13 +73,7 @@ TextSearch::TextSearch(const QString &pattern, SearchOptions options)
         flags |= QRegularExpression::CaseInsensitiveOption;
     m_expression.setPattern(kPatternPrefix + pattern);
     m_expression.setPatternOptions(flags);
-}
-
-bool TextSearch::isValid() const
-{
-    if (m_pattern.isEmpty())
-        return false;
-    return !m_options.regularExpression || m_expression.isValid();
+    m_valid = !m_pattern.isEmpty() && m_expression.isValid();
 }
 
 QString TextSearch::errorMessage() const
@@ -89,30 +84,47 @@ QString TextSearch::errorMessage() const
     return u"Not a valid regular expression: %1 at position %2"_s.arg(m_expression.errorString()).arg(at + 1);
 }
 
-TextSearch::Found TextSearch::firstRaw(QStringView text, qsizetype from, bool pageGoesOn) const
+TextSearch::Found TextSearch::firstRaw(QStringView text, qsizetype from, bool pageGoesOn, bool atFromOnly) const
 {
     if (!m_options.regularExpression) {
         const Qt::CaseSensitivity sensitivity = m_options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        const qsizetype found = text.indexOf(m_pattern, from, sensitivity);
+        const qsizetype found = atFromOnly
+            ? (text.sliced(from).startsWith(m_pattern, sensitivity) ? from : -1)
+            : text.indexOf(m_pattern, from, sensitivity);
         if (found >= 0)
             return {Found::Match, matchOf(found, m_pattern.size()), {}};
-        if (!pageGoesOn)
-            return {};
         // An occurrence may begin in the last characters and go on after them.
-        return {Found::NeedsMore, matchOf(std::max(from, text.size() - m_pattern.size() + 1), 0), {}};
+        const qsizetype undecided = std::max(from, text.size() - m_pattern.size() + 1);
+        if (!pageGoesOn || undecided >= text.size() || (atFromOnly && undecided > from))
+            return {};
+        return {Found::NeedsMore, matchOf(undecided, 0), {}};
     }
     const auto type = pageGoesOn ? QRegularExpression::PartialPreferFirstMatch : QRegularExpression::NormalMatch;
-    QRegularExpressionMatchIterator it =
-        m_expression.globalMatch(text, from, type, QRegularExpression::DontCheckSubjectStringMatchOption);
+    QRegularExpression::MatchOptions options = QRegularExpression::DontCheckSubjectStringMatchOption;
+    if (atFromOnly)
+        options |= QRegularExpression::AnchorAtOffsetMatchOption;
+    const auto found = [from, atFromOnly](const QRegularExpressionMatch &match) -> Found {
+        // The engine gives up on an attempt past its limits as on no match
+        // at all, but for a result that is not valid.
+        if (!match.isValid())
+            return {Found::TooCostly, {}, {}};
+        if (match.hasPartialMatch())
+            return {Found::NeedsMore, matchOf(std::max(from, match.capturedStart()), 0), {}};
+        if (!match.hasMatch() || (atFromOnly && match.capturedStart() != from))
+            return {};
+        return {Found::Match, matchOf(match.capturedStart(), match.capturedLength()), match};
+    };
+    // One match, not an iterator, which works out the match after it too.
+    const QRegularExpressionMatch single = m_expression.match(text, from, type, options);
+    if (!single.hasMatch() || single.capturedLength() > 0)
+        return found(single);
+    // An empty occurrence: the next ones as a global match finds them.
+    QRegularExpressionMatchIterator it = m_expression.globalMatch(text, single.capturedStart(), type, options);
     while (it.hasNext()) {
-        const QRegularExpressionMatch found = it.next();
-        if (found.hasPartialMatch())
-            return {Found::NeedsMore, matchOf(std::max(from, found.capturedStart()), 0), {}};
-        if (found.capturedLength() > 0)
-            return {Found::Match, matchOf(found.capturedStart(), found.capturedLength()), found};
+        const QRegularExpressionMatch next = it.next();
+        if (!next.hasMatch() || next.capturedLength() > 0)
+            return found(next);
     }
-    // The engine gives up on an attempt past its limits as on no match at
-    // all, but for an iterator that is no longer valid.
     if (!it.isValid())
         return {Found::TooCostly, {}, {}};
     return {};
@@ -128,14 +140,14 @@ bool TextSearch::isWhole(QStringView text, const TextMatch &match)
     return !startsInWord && !endsInWord;
 }
 
-TextSearch::Found TextSearch::first(QStringView text, qsizetype from, bool pageGoesOn) const
+TextSearch::Found TextSearch::first(QStringView text, qsizetype from, bool pageGoesOn, bool atFromOnly) const
 {
-    if (!isValid() || from > text.size())
+    if (!m_valid || from > text.size())
         return {};
     for (qsizetype at = from;;) {
         if (isInsidePair(text, at))
             ++at;
-        Found found = firstRaw(text, at, pageGoesOn);
+        Found found = firstRaw(text, at, pageGoesOn, atFromOnly);
         // Where to go on from is a whole character, before the one it is in.
         if (found.kind == Found::NeedsMore && found.match.start > at && isInsidePair(text, found.match.start))
             --found.match.start;
@@ -146,6 +158,8 @@ TextSearch::Found TextSearch::first(QStringView text, qsizetype from, bool pageG
             return {Found::NeedsMore, matchOf(found.match.start, 0), {}};
         if (isWhole(text, found.match))
             return found;
+        if (atFromOnly)
+            return {};
         at = found.match.start + 1;
     }
 }

@@ -42,7 +42,10 @@ public:
     TextSearch(const QString &pattern, SearchOptions options);
 
     // False for an empty text or a regular expression that does not compile.
-    bool isValid() const;
+    bool isValid() const { return m_valid; }
+    // A regular expression may take milliseconds for one attempt at a match;
+    // plain text takes a moment for a window of a page.
+    bool isRegularExpression() const { return m_options.regularExpression; }
     // Why a regular expression does not compile, with the position in it.
     QString errorMessage() const;
 
@@ -61,7 +64,8 @@ public:
     // of a page in valid UTF-16 that holds what comes before `from` as far as
     // the pattern looks back. With `pageGoesOn`, more of the page follows the
     // stretch, and an occurrence that could reach beyond it is NeedsMore.
-    Found first(QStringView text, qsizetype from, bool pageGoesOn) const;
+    // With `atFromOnly`, only an occurrence that starts at `from` is found.
+    Found first(QStringView text, qsizetype from, bool pageGoesOn, bool atFromOnly = false) const;
     // What a found occurrence is replaced with: with a regular expression,
     // \0 to \9 in the replacement stand for the captured groups and \\ for a
     // backslash.
@@ -77,11 +81,12 @@ public:
     Replacement replaceAll(const QString &text, const QString &replacement) const;
 
 private:
-    Found firstRaw(QStringView text, qsizetype from, bool pageGoesOn) const;
+    Found firstRaw(QStringView text, qsizetype from, bool pageGoesOn, bool atFromOnly) const;
     static bool isWhole(QStringView text, const TextMatch &match);
     static QString expanded(const QString &replacement, const QRegularExpressionMatch &found);
 
     QString m_pattern;
     SearchOptions m_options;
+    bool m_valid = false;
     QRegularExpression m_expression;
 };

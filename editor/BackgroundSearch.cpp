@@ -3,6 +3,9 @@
 #include <core/Utf8Pieces.h>
 #include <editor/Editor.h>
 
+#include <QSemaphore>
+
+#include <atomic>
 #include <chrono>
 
 namespace {
@@ -11,40 +14,96 @@ using namespace std::chrono_literals;
 
 // Typing waits for at most one stretch, and a key typed then shows at once.
 constexpr auto kStretch = 8ms;
+// How long a search started at once on a thread is waited for: a search of
+// a small page is done by then.
+constexpr auto kJobWait = 30ms;
+// How often a search on a thread is looked at.
+constexpr auto kJobCheck = 10ms;
 // How long a search runs before it says so.
 constexpr auto kMoment = 150ms;
+// The search running and those stopped that end the attempt they are at.
+constexpr int kThreads = 3;
 
 } // namespace
 
-BackgroundSearch::BackgroundSearch(Editor &editor, QObject *parent)
+std::shared_ptr<const QByteArray> PageSnapshot::bytes()
+{
+    if (!m_bytes || m_revision != m_editor.textRevision()) {
+        const QList<QByteArrayView> pieces = m_editor.utf8Pieces();
+        qsizetype size = 0;
+        for (const QByteArrayView piece : pieces)
+            size += piece.size();
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (const QByteArrayView piece : pieces)
+            bytes += piece;
+        m_bytes = std::make_shared<const QByteArray>(std::move(bytes));
+        m_revision = m_editor.textRevision();
+    }
+    return m_bytes;
+}
+
+// A search on a thread of its own, with the copy of the page it reads. The
+// thread hands it back by `done`; until then only the thread touches it.
+struct BackgroundSearch::Job {
+    Job(PageSearch search, std::shared_ptr<const QByteArray> page)
+        : search(std::move(search))
+        , page(std::move(page))
+    {
+    }
+    PageSearch search;
+    const std::shared_ptr<const QByteArray> page;
+    std::atomic<bool> stopped = false;
+    std::atomic<int> percentRead = 0;
+    QSemaphore done;
+};
+
+BackgroundSearch::BackgroundSearch(Editor &editor, PageSnapshot &snapshot, QObject *parent)
     : QObject(parent)
     , m_editor(editor)
+    , m_snapshot(snapshot)
 {
+    m_threads.setMaxThreadCount(kThreads);
     m_nextStretch.setSingleShot(true);
     m_nextStretch.setInterval(0);
     connect(&m_nextStretch, &QTimer::timeout, this, &BackgroundSearch::runStretch);
+    m_jobCheck.setInterval(kJobCheck);
+    connect(&m_jobCheck, &QTimer::timeout, this, &BackgroundSearch::checkJob);
     m_moment.setSingleShot(true);
     m_moment.setInterval(kMoment);
     connect(&m_moment, &QTimer::timeout, this, [this] {
         m_slow = true;
         if (m_search)
             Q_EMIT progressed(m_search->percentRead());
+        else if (m_job)
+            Q_EMIT progressed(m_job->percentRead);
     });
     // A search started after the change, before the change was told, goes on.
     connect(&m_editor, &Editor::changed, this, [this] {
-        if (m_search && m_editor.textRevision() != m_revision)
+        if (isRunning() && m_editor.textRevision() != m_revision)
             stopForChange();
     });
 }
 
-void BackgroundSearch::start(PageSearch search)
+BackgroundSearch::~BackgroundSearch()
 {
     stop();
-    m_search = std::move(search);
+}
+
+void BackgroundSearch::start(PageSearch search, Start when)
+{
+    stop();
     m_revision = m_editor.textRevision();
     m_slow = false;
     m_moment.start();
-    runStretch();
+    const bool ownThread = search.mayBeCostly();
+    m_search = std::move(search);
+    if (ownThread)
+        startJob(when);
+    else if (when == Start::AtOnce)
+        runStretch();
+    else
+        m_nextStretch.start();
 }
 
 PageSearch BackgroundSearch::runNow(PageSearch search) const
@@ -58,7 +117,13 @@ PageSearch BackgroundSearch::runNow(PageSearch search) const
 void BackgroundSearch::stop()
 {
     m_search.reset();
+    if (m_job) {
+        // The thread ends after the attempt it is at, and lets the job go.
+        m_job->stopped = true;
+        m_job.reset();
+    }
     m_nextStretch.stop();
+    m_jobCheck.stop();
     m_moment.stop();
 }
 
@@ -84,7 +149,43 @@ void BackgroundSearch::runStretch()
         m_nextStretch.start();
         return;
     }
-    const PageSearch done = std::move(*m_search);
+    PageSearch done = std::move(*m_search);
+    deliver(std::move(done));
+}
+
+void BackgroundSearch::startJob(Start when)
+{
+    auto job = std::make_shared<Job>(std::move(*m_search), m_snapshot.bytes());
+    m_search.reset();
+    m_job = job;
+    m_threads.start([job] {
+        const Utf8Pieces page({QByteArrayView(*job->page)});
+        while (!job->stopped && !job->search.run(page, QDeadlineTimer(kStretch)))
+            job->percentRead = job->search.percentRead();
+        job->done.release();
+    });
+    if (when == Start::AtOnce && job->done.tryAcquire(1, kJobWait)) {
+        deliver(std::move(job->search));
+        return;
+    }
+    m_jobCheck.start();
+}
+
+void BackgroundSearch::checkJob()
+{
+    if (!m_job)
+        return;
+    if (!m_job->done.tryAcquire()) {
+        if (m_slow)
+            Q_EMIT progressed(m_job->percentRead);
+        return;
+    }
+    PageSearch done = std::move(m_job->search);
+    deliver(std::move(done));
+}
+
+void BackgroundSearch::deliver(PageSearch done)
+{
     stop();
     Q_EMIT finished(done);
 }

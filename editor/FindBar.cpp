@@ -33,6 +33,7 @@ const QString kTooCostly = u"The pattern is too costly on this page"_s;
 FindBar::FindBar(Editor *editor, QWidget *parent)
     : QWidget(parent)
     , m_editor(editor)
+    , m_snapshot(*editor)
 {
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -97,7 +98,7 @@ FindBar::FindBar(Editor *editor, QWidget *parent)
     for (QCheckBox *option : {m_matchCase, m_wholeWord, m_regularExpression})
         connect(option, &QCheckBox::toggled, this, guarded(window, [this] { fieldsEdited(); }));
 
-    m_counter = new BackgroundSearch(*m_editor, this);
+    m_counter = new BackgroundSearch(*m_editor, m_snapshot, this);
     m_counter->setObjectName(u"MatchCounter"_s);
     connect(m_counter, &BackgroundSearch::finished, this, [this, window](const PageSearch &search) {
         runGuarded(window, [&] { counted(search); });
@@ -110,11 +111,14 @@ FindBar::FindBar(Editor *editor, QWidget *parent)
     m_recount->setInterval(kRecountDelayMs);
     connect(m_recount, &QTimer::timeout, this, guarded(window, [this] {
         if (isVisible())
-            startCount();
+            startCount(BackgroundSearch::Start::Later);
     }));
-    connect(m_editor, &Editor::changed, m_recount, qOverload<>(&QTimer::start));
+    connect(m_editor, &Editor::changed, this, [this] {
+        m_snapshot.release();
+        m_recount->start();
+    });
 
-    m_stepper = new BackgroundSearch(*m_editor, this);
+    m_stepper = new BackgroundSearch(*m_editor, m_snapshot, this);
     m_stepper->setObjectName(u"StepSearch"_s);
     connect(m_stepper, &BackgroundSearch::finished, this, [this, window](const PageSearch &search) {
         runGuarded(window, [&] { stepDone(search); });
@@ -161,6 +165,7 @@ void FindBar::close()
 {
     m_stepper->stop();
     m_counter->stop();
+    m_snapshot.release();
     hide();
     m_editor->setFocus(Qt::OtherFocusReason);
 }
@@ -303,7 +308,7 @@ void FindBar::fieldsEdited()
     startCount();
 }
 
-void FindBar::startCount()
+void FindBar::startCount(BackgroundSearch::Start when)
 {
     const TextSearch search = this->search();
     if (!search.isValid()) {
@@ -311,7 +316,7 @@ void FindBar::startCount()
         m_count->clear();
         return;
     }
-    m_counter->start(PageSearch::counting(search, m_counter->pageSize()));
+    m_counter->start(PageSearch::counting(search, m_counter->pageSize()), when);
 }
 
 void FindBar::counted(const PageSearch &search)

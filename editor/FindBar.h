@@ -1,10 +1,10 @@
 #pragma once
 
+#include <editor/BackgroundSearch.h>
+
 #include <QWidget>
 
-class BackgroundSearch;
 class Editor;
-class PageSearch;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -21,7 +21,7 @@ class TextSearch;
 // finds the next match and Shift+Enter the previous one; Esc closes the bar
 // and leaves the focus in the page with the match selected.
 //
-// Counting, finding and Replace All's search run between events, so that the
+// Counting, finding and Replace All's search never hold up the window, so the
 // page stays editable: a step that takes longer than a moment says
 // "Searching…" (Esc stops it, in the bar or in the page), and the count
 // follows the page a moment after each change.
@@ -67,7 +67,7 @@ private:
     // A note of an earlier step no longer holds once the text to find or an
     // option changed: the count is worked out again.
     void fieldsEdited();
-    void startCount();
+    void startCount(BackgroundSearch::Start when = BackgroundSearch::Start::AtOnce);
     void counted(const PageSearch &search);
     void startStep(Step step, PageSearch search);
     void stepDone(const PageSearch &search);
@@ -76,6 +76,7 @@ private:
     void setNote(const QString &note);
 
     Editor *m_editor;
+    PageSnapshot m_snapshot;
     BackgroundSearch *m_counter = nullptr;
     BackgroundSearch *m_stepper = nullptr;
     Step m_step = Step::Next;

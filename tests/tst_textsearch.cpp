@@ -465,6 +465,10 @@ void TestTextSearch::runawayPatternIsTooCostly_data()
     for (int i = 0; i < 8000; ++i)
         runs += QString(40, u'a') + u"b\r\n"_s;
     QTest::newRow("alternatives that overlap, 340 KB") << runs << u"(a|aa)+$"_s << -1;
+    // A run of 28 takes about three million steps, within the engine's own
+    // limit of ten million but past the program's; one of 24, half a million.
+    QTest::newRow("past a million steps") << QString(28, u'a') + u"!"_s << u"(a|aa)+$"_s << -1;
+    QTest::newRow("not too costly: within a million steps") << QString(24, u'a') + u"!"_s << u"(a|aa)+$"_s << 0;
     QTest::newRow("nested repeats") << QString(40, u'x') + u"!"_s << u"(x+x+)+$"_s << -1;
     QTest::newRow("a repeated group over a long run") << QString(1 << 20, u'y') << u"(y|z)*q"_s << -1;
 
