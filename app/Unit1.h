@@ -196,6 +196,8 @@ private:
     // The position panel: the line count and the caret offset of the last change.
     void showLineCount(int caretOffset);
     bool isUntitled() const;  // no file yet: empty or "Untitled"
+    // The page's folder; the working folder for a page with no file yet.
+    QString pageFolder() const;
 
     static QList<MenuColumn> menuTable();
     QToolButton *addPictureButton(const QString &name, const QString &picture, const QString &hint,

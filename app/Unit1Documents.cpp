@@ -144,6 +144,7 @@ void TForm1::Open()
 
 void TForm1::Open2()
 {
+    OpenDialog1.setStartFolder(pageFolder());
     if (OpenDialog1.execute(this))
         openDocument(OpenDialog1.fileName());
 }
@@ -220,6 +221,11 @@ bool TForm1::writeDocument(const QString &path)
     return true;
 }
 
+QString TForm1::pageFolder() const
+{
+    return isUntitled() ? QDir::currentPath() : QFileInfo(CurrentFile).absolutePath();
+}
+
 bool TForm1::isUntitled() const
 {
     return CurrentFile.isEmpty() || CurrentFile == kUntitled;
@@ -244,6 +250,7 @@ void TForm1::Save()
 
 bool TForm1::SaveAs()
 {
+    SaveDialog1.setStartFolder(pageFolder());
     if (!SaveDialog1.execute(this))
         return false;
     const QString path = QDir::toNativeSeparators(SaveDialog1.fileName());

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void newOnModifiedPage_data();
     void newOnModifiedPage();
     void openThenCancel();
+    void pageDialogsStartBesideThePage_data();
+    void pageDialogsStartBesideThePage();
     void openReplacesText();
     void htmlHelpForPagesOnly_data();
     void htmlHelpForPagesOnly();
@@ -194,6 +196,48 @@ void TestDocuments::openThenCancel()
     QCOMPARE(f.ui.fileRequests.size(), 2);
     // The dialog opens again with the name confirmed last.
     QCOMPARE(f.ui.fileRequests.at(1).initialName, path);
+}
+
+// A page dialog with no name confirmed yet starts in the page's folder (the
+// working folder for a page with no file), never where another dialog, the
+// picture wizard's, was left; one with a name confirmed opens with it.
+void TestDocuments::pageDialogsStartBesideThePage_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("titled");  // the page opened from a subfolder first
+    QTest::newRow("save as, untitled") << "SaveAs1" << false;
+    QTest::newRow("save as, a page in a subfolder") << "SaveAs1" << true;
+    QTest::newRow("open, untitled") << "Open1" << false;
+    QTest::newRow("open, a page in a subfolder") << "Open1" << true;
+}
+
+void TestDocuments::pageDialogsStartBesideThePage()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, titled);
+    MainWindowFixture f;
+    const QString work = QDir::currentPath();
+    QDir(work).mkpath(QStringLiteral("pages"));
+    const QString page = f.environment.writeFile(QStringLiteral("pages/index.htm"), "<P>x</P>\r\n");
+    if (titled)
+        f.window->openFromCommandLine(page);
+    const QString expected = titled ? QFileInfo(page).absolutePath() : work;
+
+    f.ui.cancelFile();
+    f.trigger(item);
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QCOMPARE(f.ui.fileRequests.at(0).initialName, QString());
+    QCOMPARE(QFileInfo(f.ui.fileRequests.at(0).initialFolder).absoluteFilePath(), expected);
+
+    // Once a name is confirmed in it, the dialog opens with that name.
+    const QString other = QDir(work).filePath(QStringLiteral("other.htm"));
+    f.ui.answerFile(other);
+    f.trigger(item);
+    f.ui.cancelFile();
+    f.trigger(item);
+    QCOMPARE(f.ui.fileRequests.size(), 3);
+    QCOMPARE(f.ui.fileRequests.at(2).initialName, other);
+    QVERIFY(f.ui.unexpected.isEmpty());
 }
 
 void TestDocuments::openReplacesText()

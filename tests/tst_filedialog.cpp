@@ -88,6 +88,7 @@ private Q_SLOTS:
     void confirmedFilterOfferedAgain();
     void cancelKeepsLastConfirmedFilter();
     void allFilesListsNamesWithoutDot();
+    void startFolderOverridesAnotherDialogsFolder();
 
 private:
     QtModalUi m_real;
@@ -172,6 +173,35 @@ void TestFileDialog::allFilesListsNamesWithoutDot()
     listed.sort();
     QCOMPARE(listed, (QStringList{QStringLiteral("Makefile"), QStringLiteral("README"),
                                   QStringLiteral("notes.txt"), QStringLiteral("page.html")}));
+}
+
+// Qt's dialogs share the folder last shown; a dialog with a start folder
+// and no name of its own opens in its start folder instead.
+void TestFileDialog::startFolderOverridesAnotherDialogsFolder()
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(QStringLiteral("img"));
+    QDir(root.path()).mkpath(QStringLiteral("pages"));
+    const QString pictures = QDir(root.path()).filePath(QStringLiteral("img"));
+    const QString pages = QDir(root.path()).filePath(QStringLiteral("pages"));
+    QFile picture(QDir(pictures).filePath(QStringLiteral("a.gif")));
+    QVERIFY(picture.open(QIODevice::WriteOnly));
+    picture.close();
+
+    FileDialog pictureDialog(FileDialogRequest::Mode::Open, QStringLiteral("<IMG> Open File ..."),
+                             {{QStringLiteral("Graphics Interchange Format (*.gif)"), QStringLiteral("*.gif")}},
+                             QStringLiteral(".gif"));
+    pictureDialog.setInitialFolder(pictures);
+    whenDialogShows([](QFileDialog *) {}, QStringLiteral("a.gif"));
+    QVERIFY(pictureDialog.execute(nullptr));
+
+    FileDialog saveDialog(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), pageFilters(),
+                          QStringLiteral(".html"));
+    saveDialog.setStartFolder(pages);
+    QString shown;
+    whenDialogShows([&shown](QFileDialog *dialog) { shown = dialog->directory().absolutePath(); }, QString());
+    QVERIFY(!saveDialog.execute(nullptr));
+    QCOMPARE(shown, QDir(pages).absolutePath());
 }
 
 QTEST_MAIN(TestFileDialog)

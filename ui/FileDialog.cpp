@@ -73,7 +73,8 @@ FileDialogRequest FileDialog::request() const
     const bool nameElsewhere = !m_initialFolder.isEmpty() && !m_fileName.isEmpty()
         && QFileInfo(m_fileName).absolutePath() != QFileInfo(m_initialFolder).absoluteFilePath();
     request.initialName = nameElsewhere ? QString() : m_fileName;
-    request.initialFolder = m_initialFolder;
+    request.initialFolder = !m_initialFolder.isEmpty() ? m_initialFolder
+                                                       : (m_fileName.isEmpty() ? m_startFolder : QString());
     request.fileMustExist = m_fileMustExist;
     return request;
 }

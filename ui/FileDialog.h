@@ -25,6 +25,9 @@ public:
     int filterIndex() const { return m_filterIndex; }
     QString initialFolder() const { return m_initialFolder; }
     void setInitialFolder(const QString &folder) { m_initialFolder = folder; }
+    // Where it opens while it has no name confirmed and no initial folder;
+    // otherwise it would open wherever the last of any dialog was left.
+    void setStartFolder(const QString &folder) { m_startFolder = folder; }
     void setFileMustExist(bool on) { m_fileMustExist = on; }
 
     // The extension (with dot) a typed name without one receives under the
@@ -43,5 +46,6 @@ private:
     QString m_fileName;
     int m_filterIndex = 0;
     QString m_initialFolder;
+    QString m_startFolder;
     bool m_fileMustExist = false;
 };
