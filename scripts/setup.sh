@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake
-    qt6-base-dev libqscintilla2-qt6-dev libgl-dev libacl1-dev
+    qt6-base-dev libgl-dev libacl1-dev
     qt6-image-formats-plugins libqt6svg6
     qt6-webengine-dev libgl1-mesa-dri
     libbenchmark-dev

@@ -45,9 +45,12 @@ dpkg-deb -f "$deb" Package Version Depends
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@> ]+@[^> ]+>$' || fail "Maintainer is not a name and an address"
 depends=$(dpkg-deb -f "$deb" Depends)
 packages=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqscintilla2-qt6-15; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6; do
     grep -qxF "$library" <<<"$packages" || fail "Depends lacks $library: $depends"
 done
+# The editing engine is built into the program, with Pennix's changes: the
+# system's copy would be another engine.
+if grep -q '^libqscintilla' <<<"$packages"; then fail "Depends names a QScintilla library: $depends"; fi
 
 # The licence: Debian's machine-readable copyright file, GPL-3.0-or-later for
 # every file, as the software-centre description says too.
