@@ -28,6 +28,15 @@ using namespace Qt::Literals::StringLiterals;
 using EditorStep = std::function<void(Editor &)>;
 Q_DECLARE_METATYPE(EditorStep)
 
+// A range of a page replaced by a text, for the rows of a table.
+struct TextEdit {
+    int start;
+    int length;
+    QString text;
+};
+using TextEdits = QList<TextEdit>;
+Q_DECLARE_METATYPE(TextEdits)
+
 namespace {
 
 // An editor beside a line edit in a shown, active window, so that focus can
@@ -129,6 +138,8 @@ private Q_SLOTS:
     void nulCharactersKept_data();
     void nulCharactersKept();
     void longRunEdits();
+    void longLineLayoutFollowsEdits_data();
+    void longLineLayoutFollowsEdits();
     void replaceRangeIsOneUndo_data();
     void replaceRangeIsOneUndo();
     void goToLine_data();
@@ -1196,6 +1207,90 @@ void TestEditor::longRunEdits()
         QVERIFY(freshStyles.count(char(0)) < freshStyles.size() / 2);
         if (edit.insert > 1000)
             QVERIFY2(styles == freshStyles, qPrintable(QString::number(start)));
+    }
+}
+
+// A long line is laid out again after an edit only where it changed; every
+// character must still be drawn where a layout of the whole line puts it.
+void TestEditor::longLineLayoutFollowsEdits_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<TextEdits>("edits");
+
+    QString words;
+    for (int i = 0; words.size() < 30000; ++i)
+        words += u"<div class=\"c%1\"><p>Text of item %2 with spaces.</p></div>"_s.arg(i % 7).arg(i);
+    const QString run = longRun(30000, 7);
+    QString tabs = words;
+    for (int i = 20000; i < tabs.size(); i += 997)
+        tabs[i] = u'\t';
+    QString html;
+    for (int i = 0; html.size() < 15000; ++i)
+        html += u"<td class=\"n\">%1</td><td>cell <a href=\"#a\">link</a> &amp; more</td>"_s.arg(i);
+
+    using Edits = TextEdits;
+    const Edits typed = {{15000, 0, u"x"_s}, {15001, 0, u"y"_s}, {15002, 0, u" "_s}, {15003, 0, u"z"_s}};
+    const Edits deleted = {{15003, 1, QString()}, {15002, 1, QString()}, {100, 1, QString()}};
+    const Edits mixed = {{0, 0, u"start "_s}, {29990, 5, u"é中"_s}, {12000, 40, u"a longer piece of text"_s},
+                         {12001, 0, longRun(2000, 9)}, {20000, 3000, QString()}};
+    const Edits atEnds = {{0, 1, QString()}, {1 << 30, 0, u" the end"_s}, {0, 0, u"é"_s}};
+    QTest::newRow("words, typed in the middle") << words << false << typed;
+    QTest::newRow("words, keys deleting") << words << false << deleted;
+    QTest::newRow("words, edits here and there") << words << false << mixed;
+    QTest::newRow("words, at the start and the end") << words << false << atEnds;
+    QTest::newRow("a run without spaces, typed in") << run << false << typed;
+    QTest::newRow("a run without spaces, edits here and there") << run << false << mixed;
+    QTest::newRow("tabs after the change") << tabs << false << typed;
+    QTest::newRow("tabs, edits here and there") << tabs << false << mixed;
+    QTest::newRow("coloured, typed in") << html << true << Edits{{7000, 0, u"<"_s}, {7001, 0, u"b"_s},
+                                                                 {7002, 0, u">"_s}};
+    QTest::newRow("coloured, a quote that changes the rest") << html << true << Edits{{500, 0, u"\""_s},
+                                                                                     {500, 1, QString()}};
+}
+
+void TestEditor::longLineLayoutFollowsEdits()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, html);
+    QFETCH(TextEdits, edits);
+
+    const auto xs = [](Editor &editor, const QList<int> &offsets) {
+        const int left = StylingProbe::pointAt(editor, 0).x();
+        QList<int> found;
+        for (const int offset : offsets)
+            found.append(StylingProbe::pointAt(editor, offset).x() - left);
+        return found;
+    };
+    Editor editor;
+    editor.resize(600, 400);
+    editor.setHtmlAssistance(html);
+    editor.setText(line);
+    QCOMPARE(editor.isColoured(), html);
+    QString text = line;
+    xs(editor, {text.size() / 2});
+    for (const auto &[start, length, insert] : edits) {
+        const int from = std::min(start, int(text.size()));
+        text.replace(from, length, insert);
+        editor.replaceRange(from, length, insert);
+        QList<int> offsets;
+        for (int offset = 0; offset < text.size(); offset += 37)
+            offsets.append(offset);
+        for (int offset = std::max(0, from - 40); offset < std::min(int(text.size()), from + 80); ++offset)
+            offsets.append(offset);
+        offsets.append(text.size());
+        QCOMPARE(editor.text(), text);
+        const QList<int> edited = xs(editor, offsets);
+        // A zoom there and back lays the line out whole, in the same styles.
+        editor.setZoom(1);
+        editor.setZoom(0);
+        const QList<int> whole = xs(editor, offsets);
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            // Far along the line a position is a large float: a pixel either way.
+            QVERIFY2(qAbs(edited[i] - whole[i]) <= 1,
+                     qPrintable(u"offset %1 after an edit at %2: x %3, laid out whole %4"_s.arg(offsets[i])
+                                    .arg(from).arg(edited[i]).arg(whole[i])));
+        }
     }
 }
 
