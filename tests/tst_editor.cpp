@@ -104,6 +104,8 @@ private Q_SLOTS:
     void lineCount_data();
     void lineCount();
     void lineCountWithWrap();
+    void wrappedRowsMatchTheLayout_data();
+    void wrappedRowsMatchTheLayout();
     void displayLinesSettleAfterLoad();
     void displayLinesSettleOnAPageThatFits();
     void displayLinesFollowEdits_data();
@@ -474,6 +476,64 @@ void TestEditor::lineCountWithWrap()
     QVERIFY2(wrapped > 3, qPrintable(QString::number(wrapped)));
     window.editor->setWordWrap(false);
     QCOMPARE(window.editor->lineCount(), 2);
+}
+
+// The engine counts the rows of a line that cannot be wider than the view
+// without laying it out; every line must still take the rows its layout
+// wraps it into, no fewer.
+void TestEditor::wrappedRowsMatchTheLayout_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("html");
+
+    QStringList plain;
+    for (int n = 20; n < 160; n += 3) {
+        plain.append(u"W"_s.repeated(n));
+        plain.append(u"i"_s.repeated(n * 2));
+        plain.append(u"Wide words, and narrow ones: il1. "_s.repeated(n / 30 + 1).left(n));
+        plain.append(u"a\t"_s.repeated(n / 6));
+        plain.append(u"\t\t<td>"_s + u"m"_s.repeated(n / 2));
+        plain.append(u"é"_s.repeated(n));
+        plain.append(QString());
+    }
+    QStringList script{u"<script>"_s};
+    for (int n = 5; n < 40; ++n)
+        script.append(u"function return typeof "_s.repeated(n / 3 + 1).left(n * 4));
+    script.append(u"</script>"_s);
+    QTest::newRow("plain") << plain << false;
+    QTest::newRow("coloured, keywords in bold") << script << true;
+}
+
+void TestEditor::wrappedRowsMatchTheLayout()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, html);
+
+    Window window;
+    window.editor->setHtmlAssistance(html);
+    window.editor->setWordWrap(true);
+    QVERIFY(window.showActive());
+    window.editor->loadLines(lines);
+    QCOMPARE(window.editor->isColoured(), html);
+    // Wrapped in idle time: done once the count of rows stands still.
+    int rows = -1;
+    for (int still = 0; still < 5; QTest::qWait(50))
+        still = std::exchange(rows, window.editor->lineCount()) == rows ? still + 1 : 0;
+    QVERIFY(rows > lines.size());
+
+    const int rowHeight = StylingProbe::pointAt(*window.editor, int(lines[0].size()) + 2).y()
+                          - StylingProbe::pointAt(*window.editor, 0).y();
+    QVERIFY(rowHeight > 0);
+    int start = 0;
+    for (const QString &line : lines) {
+        const int top = StylingProbe::pointAt(*window.editor, start).y();
+        const int end = StylingProbe::pointAt(*window.editor, start + int(line.size())).y();
+        const int next = StylingProbe::pointAt(*window.editor, start + int(line.size()) + 2).y();
+        QVERIFY2(next - top == end - top + rowHeight,
+                 qPrintable(u"line of %1 characters: %2 rows laid out, %3 counted"_s.arg(line.size())
+                                .arg((end - top) / rowHeight + 1).arg((next - top) / rowHeight)));
+        start += int(line.size()) + 2;
+    }
 }
 
 // A page loaded with word wrap on is wrapped in idle time; the editor says
