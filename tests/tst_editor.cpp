@@ -173,6 +173,9 @@ void TestEditor::offsets_data()
     QTest::newRow("accented") << u"é\r\nx"_s << u"é\r\nx"_s << 4;
     QTest::newRow("cjk") << u"中文\r\n中"_s << u"中文\r\n中"_s << 5;
     QTest::newRow("emoji is two") << u"a😀b"_s << u"a😀b"_s << 4;
+    QTest::newRow("long ascii runs around wide characters")
+        << u"<p>seventeen bytes中and more ascii after it😀<p>\nascii only, and long enough\n"_s
+        << u"<p>seventeen bytes中and more ascii after it😀<p>\r\nascii only, and long enough\r\n"_s << 78;
     QTest::newRow("empty") << QString() << QString() << 0;
 }
 
