@@ -117,6 +117,8 @@ void ScintillaView::noteModification(int type, long position, long length)
 {
     if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)))
         return;
+    // Whatever count the change was shown with, the wrapped one is told again.
+    m_displayLinesTold = -1;
     if (type & SC_MOD_BEFOREINSERT) {
         if (m_changedTo >= position)
             m_changedTo += length;

@@ -4,23 +4,29 @@
 #include "MainWindowFixture.h"
 
 #include <app/Unit1.h>
+#include <controls/FileListBox.h>
 #include <core/Failure.h>
 #include <core/FileWatch.h>
 #include <editor/Editor.h>
 #include <ui/Guard.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPrinterInfo>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
 #include <unistd.h>
+
+#include <functional>
 
 namespace {
 
@@ -55,7 +61,22 @@ void verifyUnsavedPage(const MainWindowFixture &f, const QString &text)
     QCOMPARE(f.statusText(1), QStringLiteral("Modified"));
 }
 
+// The explorer's file list with the file selected, its folder read again.
+FileListBox *listedIn(MainWindowFixture &f, const QString &path)
+{
+    auto *files = f.control<FileListBox>(QStringLiteral("FileListBox1"));
+    files->setDirectory(QFileInfo(path).absolutePath());
+    const QString name = QFileInfo(path).fileName();
+    if (!QTest::qWaitFor([&] { return files->names().contains(name); }))
+        return files;
+    files->setCurrentIndex(files->model()->index(int(files->names().indexOf(name)), 0, files->rootIndex()));
+    return files;
+}
+
 } // namespace
+
+using LoadStep = std::function<void(MainWindowFixture &, const QString &path)>;
+Q_DECLARE_METATYPE(LoadStep)
 
 class TestDocuments : public QObject {
     Q_OBJECT
@@ -72,6 +93,8 @@ private Q_SLOTS:
     void htmlHelpForPagesOnly_data();
     void htmlHelpForPagesOnly();
     void openedPageCountsDisplayLinesWithWrap();
+    void everyLoadCountsWrappedLines_data();
+    void everyLoadCountsWrappedLines();
     void openMissingFileChangesNothing();
     void lineBreaksNormalisedOnSave_data();
     void lineBreaksNormalisedOnSave();
@@ -307,6 +330,73 @@ void TestDocuments::openedPageCountsDisplayLinesWithWrap()
     QTRY_VERIFY(f.window->RichEdit1->lineCount() > 2);
     QTRY_COMPARE(f.statusText(0), QString::number(f.window->RichEdit1->lineCount()) + QStringLiteral(":0"));
     QVERIFY(!f.window->RichEdit1->isModified());
+}
+
+void TestDocuments::everyLoadCountsWrappedLines_data()
+{
+    QTest::addColumn<LoadStep>("load");
+    QTest::newRow("Open") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        f.ui.answerFile(path);
+        f.trigger(QStringLiteral("Open1"));
+    });
+    QTest::newRow("command line") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        f.window->openFromCommandLine(path);
+    });
+    QTest::newRow("explorer double-click") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        FileListBox *files = listedIn(f, path);
+        Q_EMIT files->doubleClicked(files->currentIndex());
+    });
+    QTest::newRow("explorer drag") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        FileListBox *files = listedIn(f, path);
+        Q_EMIT f.window->RichEdit1->dropped(files);
+    });
+    QTest::newRow("Open Recent") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        f.window->openFromCommandLine(path);
+        f.trigger(QStringLiteral("New1"));
+        Q_EMIT f.control<QMenu>(QStringLiteral("File1"))->aboutToShow();
+        const QList<QAction *> pages = f.control<QMenu>(QStringLiteral("OpenRecent1"))->actions();
+        QVERIFY(!pages.isEmpty());
+        pages.constFirst()->trigger();
+        QCOMPARE(f.window->CurrentFile, path);
+    });
+    QTest::newRow("Reopen with Encoding") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        f.window->openFromCommandLine(path);
+        f.window->RichEdit1->setWordWrap(false);
+        f.window->RichEdit1->setWordWrap(true);
+        f.trigger(QStringLiteral("ReopenWindows1252"));
+    });
+    QTest::newRow("reload after another program's change") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        f.window->openFromCommandLine(path);
+        f.trigger(QStringLiteral("New1"));
+        f.window->openFromCommandLine(path);
+        f.ui.changedFileAnswers.push_back(true);
+        writeAsOtherProgram(path, QByteArray("again ").repeated(100));
+        QTRY_COMPARE(f.ui.changedFileQuestions.size(), 1);
+    });
+}
+
+// Whichever way a page comes in with word wrap on, the count shown is that
+// of its display lines once the engine has wrapped it: here a page of one
+// line that wraps to several and still fits on the screen, so that no
+// scroll bar moves as it is wrapped.
+void TestDocuments::everyLoadCountsWrappedLines()
+{
+    QFETCH(LoadStep, load);
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->RichEdit1->setWordWrap(true);
+    const QString path = f.environment.writeFile(QStringLiteral("one line.html"), QByteArray("word ").repeated(120));
+
+    load(f, path);
+
+    QCOMPARE(QFileInfo(f.window->CurrentFile).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    QTRY_VERIFY(f.window->RichEdit1->lineCount() > 2);
+    QTRY_COMPARE(f.statusText(0), QString::number(f.window->RichEdit1->lineCount()) + QStringLiteral(":0"));
+    QVERIFY(f.ui.errors.isEmpty());
+    auto *area = qobject_cast<QAbstractScrollArea *>(f.window->RichEdit1->focusProxy());
+    QVERIFY(area);
+    QCOMPARE(area->verticalScrollBar()->maximum(), 0);
 }
 
 void TestDocuments::openMissingFileChangesNothing()
