@@ -42,6 +42,12 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     m_encoding = new QLabel(this);
     m_encoding->setObjectName(QStringLiteral("StatusEncoding"));
     addPermanentWidget(m_encoding);
+    m_place = new QLabel(this);
+    m_place->setObjectName(QStringLiteral("StatusPlace"));
+    // Wide enough for the places of most pages, so that it does not jump
+    // as the caret moves.
+    m_place->setMinimumWidth(m_place->fontMetrics().horizontalAdvance(QStringLiteral("Ln 99999, Col 999")));
+    addPermanentWidget(m_place);
 }
 
 void MainStatusBar::setPanelText(Panel panel, const QString &text)
@@ -58,6 +64,11 @@ void MainStatusBar::showNotice(const QString &text)
 void MainStatusBar::showEncoding(const QString &text)
 {
     m_encoding->setText(text);
+}
+
+void MainStatusBar::showPlace(int line, int column)
+{
+    m_place->setText(QStringLiteral("Ln %1, Col %2").arg(line).arg(column));
 }
 
 void MainStatusBar::showNote(const QString &name, const QString &text)

@@ -88,6 +88,7 @@ TForm1::TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent)
     FormCreate();
     runGuarded(this, [this] { restorePreview(); });
     runGuarded(this, [this] { restoreZoom(); });
+    runGuarded(this, [this] { restoreLineNumbers(); });
     // Typing right after start goes into the page; Tab still passes the editor by.
     RichEdit1->setFocus();
 }
@@ -266,6 +267,15 @@ void TForm1::buildStatusBar()
     StatusBar1 = new MainStatusBar(this);
     setStatusBar(StatusBar1);
     setEncoding(m_document->encoding());
+    // The caret's place follows every move of it, and every change, which
+    // may move what stands before it.
+    const auto showPlace = [this] {
+        const Editor::Place place = RichEdit1->selStartPlace();
+        StatusBar1->showPlace(place.line, place.column);
+    };
+    connect(RichEdit1, &Editor::selectionMoved, StatusBar1, showPlace);
+    connect(RichEdit1, &Editor::changed, StatusBar1, showPlace);
+    showPlace();
 }
 
 void TForm1::setCaption()

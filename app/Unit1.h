@@ -130,6 +130,9 @@ private:
     void NormalSize1Click();
     void zoomTo(int steps);
     void restoreZoom();
+    // Line numbers beside the page, off until the user turns them on.
+    void LineNumbers1Click();
+    void restoreLineNumbers();
 
     // The live preview and the page in the desktop's browser (Unit1Preview.cpp).
     void LivePreview1Click();
@@ -246,6 +249,7 @@ private:
     QAction *ToolBar2 = nullptr;
     QAction *StatusBar2 = nullptr;
     QAction *Wizards2 = nullptr;
+    QAction *LineNumbers1 = nullptr;
     QAction *LivePreview1 = nullptr;
     QAction *PreviewInBrowser1 = nullptr;
     QAction *Body1 = nullptr;

@@ -88,6 +88,10 @@ QList<MenuColumn> TForm1::menuTable()
             {.name = u"Wizards2", .caption = u"&Wizards", .handler = &TForm1::Wizards2Click, .field = &TForm1::Wizards2,
              .checkMark = true},
             separator,
+            // Unchecked at start: see Unit1Settings.cpp.
+            {.name = u"LineNumbers1", .caption = u"&Line Numbers", .handler = &TForm1::LineNumbers1Click,
+             .field = &TForm1::LineNumbers1},
+            separator,
             // Their keys and the preview's check mark: see Unit1Preview.cpp.
             {.name = u"LivePreview1", .caption = u"Live &Preview", .handler = &TForm1::LivePreview1Click,
              .field = &TForm1::LivePreview1},

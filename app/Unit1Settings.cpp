@@ -1,5 +1,5 @@
-// The settings loader, the View toggles and the zoom of the page on the
-// screen, kept in the settings. Printing uses the text font and is never zoomed.
+// The settings loader, the View toggles, the line numbers and the zoom of the
+// page on the screen, kept in the settings. Printing uses the text font and is never zoomed.
 #include <app/Unit1.h>
 
 #include "MainStatusBar.h"
@@ -85,6 +85,24 @@ void TForm1::Wizards2Click()
                 (*it)->setVisible(false);
         }
     });
+}
+
+void TForm1::restoreLineNumbers()
+{
+    LineNumbers1->setCheckable(true);
+    const bool on = IniFile->readBool(View::section, View::lineNumbers, false);
+    LineNumbers1->setChecked(on);
+    RichEdit1->setLineNumbers(on);
+}
+
+// As the other View toggles: the key written first, then the check mark, then the margin.
+void TForm1::LineNumbers1Click()
+{
+    const bool on = !RichEdit1->lineNumbers();
+    LineNumbers1->setChecked(!on);  // as it was, until the setting is written
+    IniFile->writeBool(View::section, View::lineNumbers, on);
+    LineNumbers1->setChecked(on);
+    RichEdit1->setLineNumbers(on);
 }
 
 void TForm1::zoomTo(int steps)

@@ -5,7 +5,8 @@
 # process is idle, and the peak memory, as medians over RUNS runs after one
 # warm-up run. On the 5 MB one-line pages it also types a character into the
 # real window and reports the time until the process is idle again; on the
-# 20 MB page it does so with word wrap on.
+# 20 MB page it does so as it opens, with line numbers on and with word wrap
+# on.
 #
 #   bench/whole_process.sh [BUILD_DIR]      (RUNS=5 by default)
 #
@@ -107,9 +108,10 @@ stop() {
     pid=""
 }
 
-settings() {  # word wrap 0 or 1
+settings() {  # word wrap 0 or 1, line numbers 0 or 1
     mkdir -p "$XDG_CONFIG_HOME/pennix"
-    printf '[Desktop]\r\nNew=No\r\nWordWrap=%s\r\n' "$1" >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+    printf '[Desktop]\r\nNew=No\r\nWordWrap=%s\r\n[View]\r\nLineNumbers=%s\r\n' "$1" "${2:-0}" \
+        >"$XDG_CONFIG_HOME/pennix/pennix.ini"
 }
 
 # One start: sets ready_us, peak_kib and, when asked, key_us.
@@ -140,13 +142,14 @@ start_once() {  # type-a-key(0/1) args...
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {  # label wrap type-a-key args...
-    local label=$1 wrap=$2 key=$3 readies=() peaks=() keys=() keycpus=() r
+measure() {  # label wrap[+lines] type-a-key args...
+    local label=$1 wrap=${2%+*} lines=0 key=$3 readies=() peaks=() keys=() keycpus=() r
+    [ "$2" != "$wrap" ] && lines=1
     shift 3
-    settings "$wrap"
+    settings "$wrap" "$lines"
     start_once "$key" "$@"
     for ((r = 0; r < runs; r++)); do
-        settings "$wrap"
+        settings "$wrap" "$lines"
         start_once "$key" "$@"
         readies+=("$ready_us"); peaks+=("$peak_kib")
         [ -n "$key_us" ] && keys+=("$key_us") && keycpus+=("$key_cpu_us")
@@ -168,7 +171,8 @@ printf '| %-34s | %8s | %8s | %8s | %8s |\n' page "ready ms" "peak MiB" "key ms"
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" ---------- ---------- ---------- ----------
 measure "no file" 0 0
 measure "1 MB, 25,000 lines" 0 0 "$pages/1mb.html"
-measure "20 MB, 250,000 lines" 0 0 "$pages/20mb.html"
+measure "20 MB, 250,000 lines" 0 1 "$pages/20mb.html"
+measure "20 MB, 250,000 lines, line numbers" 0+lines 1 "$pages/20mb.html"
 measure "20 MB, 250,000 lines, word wrap" 1 1 "$pages/20mb.html"
 measure "5 MB one line, with spaces" 0 1 "$pages/line-spaces.html"
 measure "5 MB one line, no spaces (base64)" 0 1 "$pages/line-base64.html"

@@ -40,6 +40,12 @@ inline constexpr QLatin1StringView section{"Zoom"};
 inline constexpr QLatin1StringView steps{"Steps"};
 } // namespace Zoom
 
+// How the page is shown: whether its lines are numbered.
+namespace View {
+inline constexpr QLatin1StringView section{"View"};
+inline constexpr QLatin1StringView lineNumbers{"LineNumbers"};
+} // namespace View
+
 // Whether the live preview is shown.
 namespace Preview {
 inline constexpr QLatin1StringView section{"Preview"};

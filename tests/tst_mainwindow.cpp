@@ -80,8 +80,9 @@ void TestMainWindow::menus_data()
                             << QStringList{"&Find ...", "Find &Next", "Find &Previous", "&Replace ...", "-",
                                            "&Go to Line ..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "Live &Preview",
-                                         "Preview in &Browser", "-", "Zoom &In", "Zoom &Out", "&Normal Size"};
+                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "&Line Numbers", "-",
+                                         "Live &Preview", "Preview in &Browser", "-", "Zoom &In", "Zoom &Out",
+                                         "&Normal Size"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",
                                          "Non-breaking Space", "Paragraph", "-", "Font Size +1", "Font Size -1"};
@@ -151,18 +152,19 @@ void TestMainWindow::statusPanels()
 {
     MainWindowFixture f;
     f.window->show();
-    // The three panels, and beside them the page's encoding and a notice
-    // that shows only while there is something to say.
+    // The three panels, and beside them the page's encoding, the caret's
+    // place and a notice that shows only while there is something to say.
     QStringList labels;
     for (const QLabel *label : f.control<QStatusBar>(QStringLiteral("StatusBar1"))->findChildren<QLabel *>())
         labels << label->objectName();
     labels.sort();
     QCOMPARE(labels, (QStringList{QStringLiteral("StatusEncoding"), QStringLiteral("StatusNotice"), QStringLiteral("StatusPanel0"),
-                                  QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2")}));
+                                  QStringLiteral("StatusPanel1"), QStringLiteral("StatusPanel2"), QStringLiteral("StatusPlace")}));
     QVERIFY(f.control<QLabel>(QStringLiteral("StatusNotice"))->isHidden());
     QCOMPARE(f.statusText(0), QString());
     QCOMPARE(f.statusText(1), QString());
     QCOMPARE(f.statusText(2), QString());
+    QCOMPARE(f.control<QLabel>(QStringLiteral("StatusPlace"))->text(), QStringLiteral("Ln 1, Col 1"));
 }
 
 // The line count and offset are never cut off, and the panel is never
