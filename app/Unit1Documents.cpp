@@ -84,11 +84,12 @@ TForm1::ChangesPrompt TForm1::promptToSaveChanges()
 
 void TForm1::setDocumentName(const QString &name)
 {
-    // A script or a style sheet of its own is no HTML page: no colouring as
-    // HTML, and no tag marks for the tags its strings hold.
-    const bool scriptOrStyleSheet = name.endsWith(QStringLiteral(".js"), Qt::CaseInsensitive)
-        || name.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive);
-    RichEdit1->setHtmlAssistance(!scriptOrStyleSheet);
+    // A script or a style sheet of its own is no HTML page: coloured as what
+    // it is, and no tag marks for the tags its strings hold.
+    const auto language = name.endsWith(QStringLiteral(".js"), Qt::CaseInsensitive)   ? Editor::Language::Script
+                        : name.endsWith(QStringLiteral(".css"), Qt::CaseInsensitive) ? Editor::Language::StyleSheet
+                                                                                     : Editor::Language::Html;
+    RichEdit1->setLanguage(language);
     CurrentFile = name;
     setCaption();
     StatusBar1->setPanelText(MainStatusBar::Panel::FileName, CurrentFile);

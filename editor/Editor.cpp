@@ -1,6 +1,7 @@
 #include <editor/Editor.h>
 
 #include "HtmlMarks.h"
+#include "NameCompletion.h"
 #include "LineColumns.h"
 #include "ScintillaView.h"
 
@@ -72,6 +73,7 @@ Editor::Editor(QWidget *parent)
     connect(m_marks, &HtmlMarks::updated, this, &Editor::marksUpdated);
     connect(this, &Editor::changed, m_marks, &HtmlMarks::textChanged);
     m_columns = new LineColumns(*m_view);
+    m_completion = new NameCompletion(*m_view);
     // Sent for typed characters and line breaks only, never for text the
     // program puts in.
     connect(m_view, &QsciScintillaBase::SCN_CHARADDED, this, [this](int added) {
@@ -557,6 +559,7 @@ void Editor::setHtmlAssistance(bool on)
         return;
     m_view->setColouringWanted(on);
     m_marks->setActive(on);
+    activateCompletion();
 }
 
 bool Editor::htmlAssistance() const
@@ -568,6 +571,22 @@ void Editor::setLanguage(Language language)
 {
     m_view->colouring().setLanguage(language);
     m_marks->setLanguage(language);
+    activateCompletion();
+}
+
+void Editor::activateCompletion()
+{
+    m_completion->setActive(htmlAssistance() && language() == Language::Html);
+}
+
+void Editor::setCompletesAsTyped(bool on)
+{
+    m_completion->setAsTyped(on);
+}
+
+bool Editor::completesAsTyped() const
+{
+    return m_completion->asTyped();
 }
 
 Editor::Language Editor::language() const

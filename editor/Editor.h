@@ -14,6 +14,7 @@
 
 class HtmlMarks;
 class LineColumns;
+class NameCompletion;
 class ScintillaView;
 class QMenu;
 class QMimeData;
@@ -175,6 +176,18 @@ public:
     Language language() const;
     // Whether the page is shown coloured just now.
     bool isColoured() const;
+    // Completing names in an HTML page with the help with HTML: a list at
+    // the caret of the element names after "<" and a letter, the attributes
+    // of the element and the global ones after a space in a start tag, and
+    // the character references after "&" and a letter (never inside a
+    // comment, a script, a style sheet or a value), narrowing as the name
+    // grows. Enter or Tab takes the highlighted name, an element with its
+    // ">", an attribute with ="" and the caret between the quotes (a '"'
+    // typed there before the closing one types over it); Esc or any key that
+    // cannot go on with the name closes the list and does what it always
+    // does. Ctrl+Space opens the list by hand; off, it never opens by itself.
+    void setCompletesAsTyped(bool on);
+    bool completesAsTyped() const;
 
     // A marked stretch of the text; balance marks carry their reason.
     struct Mark {
@@ -228,8 +241,11 @@ private:
     QList<Mark> inOffsets(const auto &drawn) const;
 
     ScintillaView *m_view = nullptr;
+    void activateCompletion();
+
     HtmlMarks *m_marks = nullptr;
     LineColumns *m_columns = nullptr;
+    NameCompletion *m_completion = nullptr;
     bool m_modified = false;
     quint64 m_textRevision = 0;
     DragFilter m_dragFilter;

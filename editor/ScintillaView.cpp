@@ -1,5 +1,7 @@
 #include "ScintillaView.h"
 
+#include "NameCompletion.h"
+
 #include <core/LineBreaks.h>
 #include <editor/Editor.h>
 
@@ -282,6 +284,17 @@ bool ScintillaView::event(QEvent *e)
 // engine would type the character the key gives (Alt+K a "k", Ctrl+Shift and
 // the pad's "+" a "+").
 void ScintillaView::keyPressEvent(QKeyEvent *e)
+{
+    NameCompletion &completion = *m_owner->m_completion;
+    if (completion.take(*e)) {
+        e->accept();
+        return;
+    }
+    typeKey(e);
+    completion.keyHandled(*e);
+}
+
+void ScintillaView::typeKey(QKeyEvent *e)
 {
     if (m_typeOver.take(*e)) {
         e->accept();

@@ -129,6 +129,8 @@ protected:
     QByteArray fromMimeData(const QMimeData *source, bool &rectangular) const override;
 
 private:
+    // A key as the engine takes it, after the completion list.
+    void typeKey(QKeyEvent *e);
     void noteModification(int type, long position, long length);
     void flush();
     void giveUpColouringForLongLines();

@@ -291,6 +291,12 @@ QList<CompletionEntry> referenceEntries(const QString &typed)
             entries.append({QString::fromLatin1(at->name.data(), static_cast<qsizetype>(at->name.size())),
                             referenceNote(at->characters)});
     }
+    // As a reader looks them up: "eacute;" before "eDDot;", the small one
+    // first where only the case differs.
+    std::sort(entries.begin(), entries.end(), [](const CompletionEntry &a, const CompletionEntry &b) {
+        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.name > b.name;
+    });
     return entries;
 }
 

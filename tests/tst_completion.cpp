@@ -422,7 +422,16 @@ void TestCompletion::attributesOfEveryKind()
     QVERIFY(references.size() > 10);
     for (const QString &name : references)
         QVERIFY2(name.startsWith(u'E') && name.endsWith(u';'), qPrintable(name));
-    QCOMPARE(names(Html::completionEntries(contextAt(u"&|"_s))).size(), 2125);
+    const QStringList all = names(Html::completionEntries(contextAt(u"&|"_s)));
+    QCOMPARE(all.size(), 2125);
+    // In the order a reader looks them up in, whatever their case.
+    QVERIFY(std::is_sorted(all.begin(), all.end(),
+                           [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; }));
+    QCOMPARE(names(Html::completionEntries(contextAt(u"&e|"_s))).mid(0, 3),
+             (QStringList{u"eacute;"_s, u"easter;"_s, u"ecaron;"_s}));
+    QVERIFY(all.indexOf(u"amp;"_s) + 1 == all.indexOf(u"AMP;"_s));
+    const QStringList a = names(Html::completionEntries(contextAt(u"&A|"_s)));
+    QCOMPARE(a.mid(0, 3), (QStringList{u"Aacute;"_s, u"Abreve;"_s, u"Acirc;"_s}));
 }
 
 void TestCompletion::text_data()

@@ -286,20 +286,21 @@ void TestDocuments::openReplacesText()
 void TestDocuments::htmlHelpForPagesOnly_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("helped");
-    QTest::newRow("html") << QStringLiteral("a.html") << true;
-    QTest::newRow("htm") << QStringLiteral("a.HTM") << true;
-    QTest::newRow("shtml") << QStringLiteral("a.shtml") << true;
-    QTest::newRow("script") << QStringLiteral("a.js") << false;
-    QTest::newRow("style sheet") << QStringLiteral("a.CSS") << false;
+    QTest::addColumn<int>("language");
+    QTest::newRow("html") << QStringLiteral("a.html") << int(Editor::Language::Html);
+    QTest::newRow("htm") << QStringLiteral("a.HTM") << int(Editor::Language::Html);
+    QTest::newRow("shtml") << QStringLiteral("a.shtml") << int(Editor::Language::Html);
+    QTest::newRow("script") << QStringLiteral("a.js") << int(Editor::Language::Script);
+    QTest::newRow("style sheet") << QStringLiteral("a.CSS") << int(Editor::Language::StyleSheet);
 }
 
-// A script or a style sheet opened on its own gets no help with HTML (its
-// strings' tags are not marked); a new page gets it again.
+// A script or a style sheet opened on its own is coloured by its own lexer
+// and gets none of the help with HTML (its strings' tags are not marked); a
+// new page is an HTML page again.
 void TestDocuments::htmlHelpForPagesOnly()
 {
     QFETCH(QString, name);
-    QFETCH(bool, helped);
+    QFETCH(int, language);
 
     MainWindowFixture f;
     QVERIFY(f.window->RichEdit1->htmlAssistance());
@@ -307,11 +308,12 @@ void TestDocuments::htmlHelpForPagesOnly()
     f.ui.answerFile(path);
     f.trigger(QStringLiteral("Open1"));
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("var tag = '<div>';\r\n"));
-    QCOMPARE(f.window->RichEdit1->htmlAssistance(), helped);
-    QCOMPARE(f.window->RichEdit1->isColoured(), helped);
+    QCOMPARE(int(f.window->RichEdit1->language()), language);
+    QVERIFY(f.window->RichEdit1->isColoured());
 
     f.trigger(QStringLiteral("New1"));
     QVERIFY(f.window->RichEdit1->htmlAssistance());
+    QCOMPARE(f.window->RichEdit1->language(), Editor::Language::Html);
 }
 
 // With word wrap on, the count of an opened page is of display lines once the
