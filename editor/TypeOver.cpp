@@ -32,6 +32,12 @@ bool isModifierKey(int key)
     }
 }
 
+bool sameLetterInAnotherCase(char typed, char completed)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return typed != completed && lower(typed) == lower(completed) && lower(typed) >= 'a' && lower(typed) <= 'z';
+}
+
 } // namespace
 
 // Not the view's child: it is made with the view, before the view can take
@@ -55,6 +61,11 @@ void TypeOver::start(long from, long to)
     m_next = from;
     m_end = to;
     m_caret = m_view.send(Sci::SCI_GETCURRENTPOS);
+}
+
+char TypeOver::charAt(long position) const
+{
+    return static_cast<char>(m_view.send(Sci::SCI_GETCHARAT, position));
 }
 
 void TypeOver::end()
@@ -84,14 +95,24 @@ bool TypeOver::take(const QKeyEvent &key)
         && typed.size() <= m_end - m_next && caretStandsWhereLeft()
         && [&] {
                for (qsizetype i = 0; i < typed.size(); ++i) {
-                   const auto completed = static_cast<char>(m_view.send(Sci::SCI_GETCHARAT, m_next + i));
-                   if (completed != typed[i])
+                   if (charAt(m_next + i) != typed[i])
                        return false;
                }
                return true;
            }();
     if (!repeats) {
+        const long from = m_next;
+        const long to = m_end;
+        const bool ownCase = typed.size() == 1 && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            && caretStandsWhereLeft() && sameLetterInAnotherCase(typed[0], charAt(from));
         end();
+        // The name is being typed in a case of the user's own ("</b>" after
+        // "<B>"): what is left of the completion gives way, and the key is
+        // typed where it began, so the page holds what was typed.
+        if (ownCase) {
+            m_view.send(Sci::SCI_DELETERANGE, from, to - from);
+            m_view.send(Sci::SCI_GOTOPOS, from);
+        }
         return false;
     }
     const long next = m_next + typed.size();

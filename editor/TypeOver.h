@@ -10,7 +10,9 @@ class ScintillaView;
 // character moves over it, or past it where the caret already stands after
 // the completion ("</" completed to "</th>" leaves "th>" to be typed over).
 // The first key that differs, a caret move, a click or any change of the
-// text ends it. Typing over changes no text, so it adds no undo step.
+// text ends it. Typing over changes no text, so it adds no undo step. A
+// letter that differs only in case takes the place of what is left of the
+// completion, which the user is then typing in a case of their own.
 class TypeOver : public QObject {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ public:
 private:
     void caretMayHaveMoved();
     bool caretStandsWhereLeft() const;
+    char charAt(long position) const;
 
     ScintillaView &m_view;
     // The next completed byte to be typed over, the end of the stretch, and

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void typeOverEnds_data();
     void typeOverEnds();
     void typeOverUndoneWithTheCompletion();
+    void typeOverInAnotherCaseUndone();
     void typeOverKeptAcrossShift();
     void nothingWhenOff();
 };
@@ -539,7 +540,11 @@ void TestHtmlAssistance::closingTagCompletion_data()
     QTest::newRow("partial, then a space") << u"<th>x"_s << u"</t y"_s << u"<th>x</th> y"_s << 4;
     QTest::newRow("partial, then another letter") << u"<th>x"_s << u"</tx"_s << u"<th>x</th>x"_s << 3;
     QTest::newRow("another name") << u"<b>x"_s << u"</i>"_s << u"<b>x</b>i>"_s << 4;
-    QTest::newRow("the case differs: typed as it is") << u"<B>x"_s << u"</b>"_s << u"<B>x</B>b>"_s << 4;
+    // A name typed in another case than its opener's: the page holds what was typed.
+    QTest::newRow("the case differs") << u"<B>x"_s << u"</b>"_s << u"<B>x</b>"_s << 4;
+    QTest::newRow("the case differs, a longer name") << u"<TH>x"_s << u"</th>"_s << u"<TH>x</th>"_s << 5;
+    QTest::newRow("the case differs after a letter typed over") << u"<Div>x"_s << u"</DIV>"_s << u"<Div>x</DIV>"_s << 5;
+    QTest::newRow("the case differs, then other text") << u"<B>x"_s << u"</b y"_s << u"<B>x</b y"_s << 5;
     QTest::newRow("ended once typed over") << u"<b>x"_s << u"</b>>"_s << u"<b>x</b>>"_s << 3;
     QTest::newRow("nothing completed") << u"<b>x</b>"_s << u"</b>"_s << u"<b>x</b></b>"_s << 4;
 }
@@ -646,6 +651,26 @@ void TestHtmlAssistance::typeOverUndoneWithTheCompletion()
     type(editor, u"div>"_s);
     QCOMPARE(editor.text(), u"<div>x</div>"_s);
     QCOMPARE(editor.selStart(), editor.length());
+}
+
+// A closing tag typed in a case of its own: undo takes back the typed name,
+// then gives the completion back, then takes that back too.
+void TestHtmlAssistance::typeOverInAnotherCaseUndone()
+{
+    Editor editor;
+    editor.setHtmlAssistance(true);
+    editor.setText(u"<B>x"_s);
+    editor.setSelStart(editor.length());
+    type(editor, u"</b>"_s);
+    QCOMPARE(editor.text(), u"<B>x</b>"_s);
+    QStringList undone;
+    for (int step = 0; step < 3; ++step) {
+        editor.undo();
+        undone << editor.text();
+    }
+    QCOMPARE(undone, (QStringList{u"<B>x</"_s, u"<B>x</B>"_s, u"<B>x</"_s}));
+    editor.undo();
+    QCOMPARE(editor.text(), u"<B>x"_s);
 }
 
 // Shift held for ">" (a key press of its own on a real keyboard) is no key

@@ -68,9 +68,13 @@ xdotool key --clearmodifiers ctrl+End
 xdotool type --delay 30 'div>'
 xdotool key Return
 xdotool type --delay 30 '<table><tr><th>Name</th></tr>'
+xdotool key Return
+# In another case than its opener's, the closing tag is kept as typed.
+xdotool type --delay 30 '<B>bold</b> <Em>it</EM>'
 sleep 0.3
-shown=$(editor_text | tail -n 2 | tr '\n' '|')
-[ "$shown" = "<div>text</div>|<table><tr><th>Name</th></tr>" ] || fail "a closing tag typed in full was doubled (saw: $shown)"
+shown=$(editor_text | tail -n 3 | tr '\n' '|')
+[ "$shown" = "<div>text</div>|<table><tr><th>Name</th></tr>|<B>bold</b> <Em>it</EM>" ] \
+    || fail "a closing tag typed in full was doubled (saw: $shown)"
 leave
 
 show_page clNavy clWhite "$work/html-navy.png"
