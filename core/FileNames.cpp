@@ -30,7 +30,7 @@ std::optional<QByteArray> undecodedEntry(const QByteArray &folder, const QString
         return std::nullopt;
     while (const dirent *entry = ::readdir(listing.get())) {
         const QByteArrayView entryName(entry->d_name);
-        if (!Utf8::isValid(entryName) && QFile::decodeName(entryName.toByteArray()) == name)
+        if (!entryName.isValidUtf8() && QFile::decodeName(entryName.toByteArray()) == name)
             return entryName.toByteArray();
     }
     return std::nullopt;

@@ -75,7 +75,7 @@ bool PieceReader::step(QByteArray *out)
             if (marked)
                 piece = piece.sliced(3);
         }
-        if (!Utf8::isValid(piece)) {
+        if (!piece.isValidUtf8()) {
             m_failed = true;
             return false;
         }

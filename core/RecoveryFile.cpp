@@ -129,7 +129,7 @@ Header readHeader(QByteArrayView bytes)
     const std::optional<TextCodec::Encoding> encoding = encodingNamed(*encodingName);
     result.page = QString::fromUtf8(pageBytes);
     result.encodingName = QString::fromUtf8(*encodingName);
-    if (!Utf8::isValid(pageBytes))
+    if (!pageBytes.isValidUtf8())
         result.problem = Problem::UnreadablePage;
     else if (!namesFileForSure(result.page))
         result.problem = Problem::RelativePage;
@@ -145,7 +145,7 @@ std::optional<Content> decode(QByteArrayView bytes)
 {
     const Header head = readHeader(bytes);
     const QByteArrayView text = bytes.sliced(head.size);
-    if (head.problem != Problem::None || !Utf8::isValid(text))
+    if (head.problem != Problem::None || !text.isValidUtf8())
         return std::nullopt;
     return Content{head.page, head.encoding, TextCodec::split(Utf8::toText(text)), head.stamp};
 }

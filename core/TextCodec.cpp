@@ -337,7 +337,7 @@ Document decode(QByteArray bytes)
             return {crLfUtf8(split(fromUtf16(QByteArrayView(bytes).sliced(2), utf16))), utf16};
     }
     const bool marked = bytes.startsWith(kUtf8Mark);
-    if (Utf8::isValid(QByteArrayView(bytes).sliced(marked ? 3 : 0)))
+    if (QByteArrayView(bytes).sliced(marked ? 3 : 0).isValidUtf8())
         return {crLfText(std::move(bytes), marked ? 3 : 0), marked ? Encoding::Utf8WithMark : Encoding::Utf8};
 
     const Utf8Tally tally = tallyUtf8(bytes);
@@ -353,7 +353,7 @@ Document decodeAs(QByteArray bytes, Encoding encoding)
         const bool marked = bytes.startsWith(kUtf8Mark);
         const Encoding read = marked ? Encoding::Utf8WithMark : Encoding::Utf8;
         const QByteArrayView text = QByteArrayView(bytes).sliced(marked ? 3 : 0);
-        if (Utf8::isValid(text))
+        if (text.isValidUtf8())
             return {crLfText(std::move(bytes), marked ? 3 : 0), read};
         return {crLfUtf8(split(fromUtf8Replacing(text))), read};
     }
@@ -407,7 +407,7 @@ QByteArray Pieces::joined() const
 
 std::optional<Pieces> encodeUtf8(QByteArrayView utf8, Encoding encoding)
 {
-    if ((encoding != Encoding::Utf8 && encoding != Encoding::Utf8WithMark) || !Utf8::isValid(utf8))
+    if ((encoding != Encoding::Utf8 && encoding != Encoding::Utf8WithMark) || !utf8.isValidUtf8())
         return std::nullopt;
     Pieces out;
     if (encoding == Encoding::Utf8WithMark)

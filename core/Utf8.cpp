@@ -1,8 +1,5 @@
 #include <core/Utf8.h>
 
-#include <cstdint>
-#include <cstring>
-
 namespace Utf8 {
 
 namespace {
@@ -34,30 +31,6 @@ int sequenceLength(QByteArrayView bytes, qsizetype at)
         || (lead == 0xF4 && second >= 0x90))
         return 0;
     return length;
-}
-
-bool isValid(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    const char *data = bytes.data();
-    qsizetype i = 0;
-    while (i < size) {
-        // Pages are mostly ASCII: sixteen bytes at a time while no high bit is set.
-        while (i + 16 <= size) {
-            std::uint64_t words[2];
-            std::memcpy(words, data + i, sizeof words);
-            if ((words[0] | words[1]) & 0x8080808080808080u)
-                break;
-            i += 16;
-        }
-        if (i >= size)
-            break;
-        const int length = sequenceLength(bytes, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 qsizetype utf16Length(QByteArrayView bytes)
@@ -116,7 +89,7 @@ bool Checker::add(QByteArrayView piece)
             break;
         }
     }
-    m_valid = Utf8::isValid(piece.first(whole));
+    m_valid = piece.first(whole).isValidUtf8();
     m_pending = piece.sliced(whole).toByteArray();
     return m_valid;
 }

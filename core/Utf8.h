@@ -20,10 +20,6 @@ constexpr bool isContinuationByte(char byte)
 // U+10FFFF, nothing cut short.
 int sequenceLength(QByteArrayView bytes, qsizetype at);
 
-// True when every byte belongs to a well-formed sequence: exactly the bytes
-// QStringDecoder decodes without an error.
-bool isValid(QByteArrayView bytes);
-
 // Whether bytes given piece after piece are valid UTF-8 together, a
 // character cut between two pieces included, without holding them.
 class Checker {

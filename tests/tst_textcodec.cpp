@@ -447,7 +447,7 @@ void TestTextCodec::utf8Validity_data()
     QTest::newRow("lone continuation") << QByteArray("\x80") << false;
     QTest::newRow("cut short") << QByteArray("\xE2\x82") << false;
     QTest::newRow("cut by ASCII") << QByteArray("\xE2\x82x") << false;
-    // The sixteen-byte steps over ASCII must not step over a stray byte.
+    // A stray byte anywhere in a run of ASCII, where a check may step sixteen bytes at a time.
     for (const int at : {0, 7, 8, 15, 16, 17, 31, 32, 33}) {
         QByteArray stray(40, 'a');
         stray[at] = '\xFF';
@@ -465,7 +465,7 @@ void TestTextCodec::utf8Validity()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
-    QCOMPARE(Utf8::isValid(bytes), valid);
+    QCOMPARE(bytes.isValidUtf8(), valid);
     QCOMPARE(decodesWithoutError(bytes), valid);
 }
 
@@ -479,7 +479,7 @@ void TestTextCodec::utf8ValidityAgreesWithDecoder()
         QByteArray bytes(random.bounded(1, 24), Qt::Uninitialized);
         for (char &byte : bytes)
             byte = static_cast<char>(kBytes[random.bounded(int(sizeof kBytes))]);
-        if (Utf8::isValid(bytes) != decodesWithoutError(bytes))
+        if (bytes.isValidUtf8() != decodesWithoutError(bytes))
             QFAIL(qPrintable(QStringLiteral("disagree on ") + QString::fromLatin1(bytes.toHex(' '))));
     }
 }
@@ -625,7 +625,7 @@ void TestTextCodec::bytePathsAgreeWithLinePaths()
         // Written back from the raw bytes as an editor might hold them.
         for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf8WithMark}) {
             const std::optional<TextCodec::Pieces> written = TextCodec::encodeUtf8(bytes, encoding);
-            if (written.has_value() != Utf8::isValid(bytes))
+            if (written.has_value() != bytes.isValidUtf8())
                 QFAIL(qPrintable(QStringLiteral("validity differs for ") + QString::fromLatin1(bytes.toHex(' '))));
             if (written && written->joined() != TextCodec::encode(TextCodec::linesOf(bytes), encoding))
                 QFAIL(qPrintable(QStringLiteral("write differs for ") + QString::fromLatin1(bytes.toHex(' '))));
