@@ -24,9 +24,4 @@ void Application::destroyWindows()
 {
     delete Form1;  // owns the secondary windows
     Form1 = nullptr;
-    Form2.forget();
-    Form3.forget();
-    FrmAbout.forget();
-    FrmFont.forget();
-    FrmImg.forget();
 }

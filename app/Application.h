@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -9,7 +11,7 @@ class TFrmImg;
 class QString;
 
 // A secondary window, created the first time it is reached, and never before
-// the main window, its parent, exists.
+// the main window, its parent, exists; made again after its parent deleted it.
 template <typename Window>
 class WindowOnFirstUse {
 public:
@@ -21,12 +23,10 @@ public:
     Window *get() const;
     operator Window *() const { return get(); }
     Window *operator->() const { return get(); }
-    // After its parent deleted it.
-    void forget() { m_window = nullptr; }
 
 private:
     Make m_make;
-    mutable Window *m_window = nullptr;
+    mutable QPointer<Window> m_window;
 };
 
 // The program's windows, each created once and reached through its one
