@@ -43,7 +43,7 @@ QString storedColor(const ColorComboBox *dropDown)
 using namespace SettingsKeys;
 
 TForm3::TForm3(std::function<void()> settingsLoader, QWidget *parent)
-    : QDialog(parent), m_settingsLoader(std::move(settingsLoader))
+    : OkCancelDialog(parent), m_settingsLoader(std::move(settingsLoader))
 {
     WindowSetup::removeCaptionButtons(this);
     const QPoint place(318, 181);
@@ -107,8 +107,7 @@ void TForm3::buildControls()
 void TForm3::wire()
 {
     connect(new ActiveWindowWatch(this), &ActiveWindowWatch::activated, this, guarded(this, [this] { FormActivate(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, [this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, [this] { BitBtn2Click(); }));
+    connectButtons();
 }
 
 void TForm3::FormActivate()
@@ -132,14 +131,4 @@ void TForm3::BitBtn1Click()
     settings.writeString(Desktop::section, Desktop::fontColor, storedColor(ColorComboBoxEx2));
     m_settingsLoader();
     hide();
-}
-
-void TForm3::BitBtn2Click()
-{
-    hide();
-}
-
-void TForm3::reject()
-{
-    BitBtn2->click();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include <ui/OkCancelDialog.h>
 
 #include <functional>
 
@@ -8,12 +8,11 @@ class ColorComboBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 
 // The preferences dialog: word wrap and the editor's two colours, read from
 // the settings file each time the dialog becomes the program's active window
 // and written back by OK, which then has the main window apply them.
-class TForm3 : public QDialog {
+class TForm3 : public OkCancelDialog {
     Q_OBJECT
 
 public:
@@ -27,16 +26,9 @@ public:
     QComboBox *ComboBox1 = nullptr;
     ColorComboBox *ColorComboBoxEx1 = nullptr;
     ColorComboBox *ColorComboBoxEx2 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
 
     void FormActivate();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-public Q_SLOTS:
-    // Esc, and closing the window by other means, press Cancel.
-    void reject() override;
+    void BitBtn1Click() override;
 
 private:
     void buildControls();

@@ -33,7 +33,7 @@ void setBackground(QWidget *widget, const QColor &color)
 } // namespace
 
 TForm2::TForm2(Editor *editor, Html::BodyColors *bodyColors, QWidget *parent)
-    : QDialog(parent), m_editor(editor), m_bodyColors(bodyColors)
+    : OkCancelDialog(parent), m_editor(editor), m_bodyColors(bodyColors)
 {
     WindowSetup::removeCaptionButtons(this);
     WindowSetup::design(this, QStringLiteral("Form2"), QStringLiteral("<BODY> Settings"), {516, 296},
@@ -112,8 +112,7 @@ void TForm2::wire()
     connect(CB3, &ColorComboBox::changed, this, guarded(this, [this] { CB3Change(); }));
     connect(CB4, &ColorComboBox::changed, this, guarded(this, [this] { CB4Change(); }));
     connect(CB5, &ColorComboBox::changed, this, guarded(this, [this] { CB5Change(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, [this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, [this] { BitBtn2Click(); }));
+    connectButtons();
 }
 
 void TForm2::CB1Change()
@@ -157,14 +156,4 @@ void TForm2::BitBtn1Click()
     m_editor->replaceSelection(Html::bodyTag(*m_bodyColors));
     m_editor->setFocus();
     hide();
-}
-
-void TForm2::BitBtn2Click()
-{
-    hide();
-}
-
-void TForm2::reject()
-{
-    BitBtn2->click();
 }

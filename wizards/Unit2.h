@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include <ui/OkCancelDialog.h>
 
 class ColorComboBox;
 class Editor;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 namespace Html {
 struct BodyColors;
 }
@@ -15,7 +14,7 @@ struct BodyColors;
 // The body tag wizard: the five page colours of a BODY element, with a
 // preview. Each pick is stored in the main window's body colours at once; OK
 // rewrites the page's body tag from them.
-class TForm2 : public QDialog {
+class TForm2 : public OkCancelDialog {
     Q_OBJECT
 
 public:
@@ -27,19 +26,13 @@ public:
     ColorComboBox *CB1 = nullptr, *CB2 = nullptr, *CB3 = nullptr, *CB4 = nullptr, *CB5 = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
 
     void CB1Change();
     void CB2Change();
     void CB3Change();
     void CB4Change();
     void CB5Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void reject() override;  // Esc and the window manager's close press Cancel
+    void BitBtn1Click() override;
 
 private:
     void buildControls();

@@ -26,7 +26,7 @@ QString attribute(const QString &name, const QString &value)
 
 } // namespace
 
-TFrmFont::TFrmFont(Editor *editor, QWidget *parent) : QDialog(parent), m_editor(editor)
+TFrmFont::TFrmFont(Editor *editor, QWidget *parent) : OkCancelDialog(parent), m_editor(editor)
 {
     WindowSetup::removeCaptionButtons(this);
     WindowSetup::design(this, QStringLiteral("FrmFont"), QStringLiteral("<FONT> Settings"), {427, 215},
@@ -90,8 +90,7 @@ void TFrmFont::wire()
     connect(FontComboBoxEx1, &FontComboBox::changed, this, guarded(this, [this] { FontComboBoxEx1Change(); }));
     connect(ColorComboBoxEx1, &ColorComboBox::changed, this, guarded(this, [this] { ColorComboBoxEx1Change(); }));
     connect(ComboBox1, &QComboBox::editTextChanged, this, guarded(this, [this] { ComboBox1Change(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, [this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, [this] { BitBtn2Click(); }));
+    connectButtons();
 }
 
 void TFrmFont::FontComboBoxEx1Change()
@@ -122,14 +121,4 @@ void TFrmFont::BitBtn1Click()
     m_editor->setSelStart(m_editor->selStart() - 8);
     m_editor->setFocus();
     hide();
-}
-
-void TFrmFont::BitBtn2Click()
-{
-    hide();
-}
-
-void TFrmFont::reject()
-{
-    BitBtn2->click();
 }

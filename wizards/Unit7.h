@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include <ui/OkCancelDialog.h>
+
 #include <QString>
 
 class ColorComboBox;
@@ -9,12 +10,11 @@ class FontComboBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPushButton;
 
 // The font tag wizard: a FONT element with face, colour and size, put into
 // the page with the caret between its tags. Choices are kept from one use to
 // the next.
-class TFrmFont : public QDialog {
+class TFrmFont : public OkCancelDialog {
     Q_OBJECT
 
 public:
@@ -32,17 +32,11 @@ public:
     ColorComboBox *ColorComboBoxEx1 = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QLabel *Panel1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
 
     void FontComboBoxEx1Change();
     void ColorComboBoxEx1Change();
     void ComboBox1Change();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void reject() override;  // Esc and the window manager's close press Cancel
+    void BitBtn1Click() override;
 
 private:
     void buildControls();

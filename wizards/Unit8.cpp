@@ -40,7 +40,7 @@ Control *named(Control *control, const char *name)
 } // namespace
 
 TFrmImg::TFrmImg(Editor *page, QWidget *parent)
-    : QDialog(parent),
+    : OkCancelDialog(parent),
       OpenDialog1(FileDialogRequest::Mode::Open, QStringLiteral("<IMG> Open File ..."), pictureFilters(), QString()),
       m_page(page)
 {
@@ -106,8 +106,7 @@ void TFrmImg::wire()
 {
     connect(SpeedButton1, &QToolButton::clicked, this, guarded(this, [this] { SpeedButton1Click(); }));
     connect(EditAlt, &QLineEdit::textChanged, this, guarded(this, [this] { EditAltChange(); }));
-    connect(BitBtn1, &QPushButton::clicked, this, guarded(this, [this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded(this, [this] { BitBtn2Click(); }));
+    connectButtons();
 }
 
 void TFrmImg::SpeedButton1Click()
@@ -152,14 +151,4 @@ void TFrmImg::BitBtn1Click()
     AdvImage1->clear();
     BitBtn1->setEnabled(false);
     EditBorder->clear();
-}
-
-void TFrmImg::BitBtn2Click()
-{
-    hide();
-}
-
-void TFrmImg::reject()
-{
-    BitBtn2->click();
 }

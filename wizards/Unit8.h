@@ -1,21 +1,19 @@
 #pragma once
 
 #include <ui/FileDialog.h>
-
-#include <QDialog>
+#include <ui/OkCancelDialog.h>
 
 class Editor;
 class ImageView;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 class UpDown;
 
 // The image tag wizard: an IMG element for a picture file, with its path
 // relative to the working directory and its size in pixels, put into the page.
-class TFrmImg : public QDialog {
+class TFrmImg : public OkCancelDialog {
     Q_OBJECT
 
 public:
@@ -36,17 +34,11 @@ public:
     QLineEdit *EditBorder = nullptr;
     UpDown *UpDown1 = nullptr;
     ImageView *AdvImage1 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
     FileDialog OpenDialog1;
 
     void SpeedButton1Click();
     void EditAltChange();
-    void BitBtn1Click();
-    void BitBtn2Click();
-
-protected:
-    void reject() override;  // Esc and the window manager's close press Cancel
+    void BitBtn1Click() override;
 
 private:
     void buildControls();
