@@ -41,39 +41,29 @@ timeout 20 "$binary" --no-such-option >"$work/stdout" 2>"$work/stderr" || status
 grep -qF "Unknown option 'no-such-option'" "$work/stderr" || fail "an unknown option is not named: $(cat "$work/stderr")"
 
 # The first-run text was shown before: the marker is set.
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+first_run_shown
 
 # A new page, named relative to the start folder.
-start_pennix new.html
-main=$(wait_for_window "^Pennix 1\\.0 - $work/site/new.html\$") || fail "no window for the new page"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+start_main "^Pennix 1\\.0 - $work/site/new.html\$" new.html
 [ -z "$(editor_text)" ] || fail "the new page is not empty"
 [ ! -e "$work/site/new.html" ] || fail "the new page was written before any Save"
 xdotool type --delay 20 '<P>hello'
 xdotool key --clearmodifiers alt+f s
-for _ in $(seq 50); do [ -s "$work/site/new.html" ] && break; sleep 0.1; done
+wait_until test -s "$work/site/new.html"
 if xdotool search --onlyvisible --name '^Save As' >/dev/null 2>&1; then fail "Save asked for a name"; fi
 [ "$(cat "$work/site/new.html")" = $'<P>hello\r' ] || fail "new page saved as: $(od -c "$work/site/new.html" | head)"
-xdotool key --clearmodifiers alt+f e
-window_gone '^Pennix 1\.0' || fail "main window still open after Exit"
-wait "$pid" || fail "Pennix ended with an error after the new page"
-pid=
+exit_pennix
 
 # A folder: the error box says so, then the empty start-up page.
 mkdir "$work/site/pages"
 start_pennix pages
 box=$(wait_for_window '^Pennix$') || fail "no error box for a folder"
-xdotool windowactivate --sync "$box"
+focus_window "$box"
 xdotool key Return
 window_gone '^Pennix$' || fail "the error box did not close"
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "no start-up page after the folder"
-xdotool windowactivate --sync "$main"
+main=$(wait_for_window "$start_page") || fail "no start-up page after the folder"
+focus_window "$main"
 [ -z "$(editor_text)" ] || fail "the page after the folder is not empty"
 kill -0 "$pid" || fail "Pennix ended after the folder"
-
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_pennix
 echo "e2e commandline: passed"

@@ -9,15 +9,13 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+first_run_shown
 printf '<P>first</P>\r\n' >"$work/site/first.htm"
 printf '<P>second</P>\r\n' >"$work/site/second.htm"
 start_pennix
-
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && break; sleep 0.1; done
-sleep 0.5
+main=$(wait_for_window "$start_page") || fail "main window did not appear"
+# Not given the focus by the script: the window manager gives it.
+wait_until is_active "$main" || fail "the main window did not get the focus"
 
 # No click first: the editor has the keyboard focus from the start.
 xdotool type --delay 20 'Hello'
@@ -47,7 +45,7 @@ xdotool mousemove "$column_x" "$first_y" click --repeat 2 --delay 80 1
 wait_for_window '^Confirm$' >/dev/null || fail "no modified prompt before the file was opened"
 xdotool key Escape
 wait_for_window "^Pennix 1\\.0 - $work/site/first.htm\$" >/dev/null || fail "the double-clicked file is not in the caption"
-xdotool windowactivate --sync "$main"
+focus_window "$main"
 [ "$(editor_text)" = "<P>first</P>" ] || fail "the double-clicked file is not in the editor"
 
 drag() {  # from x y, to x y
@@ -65,7 +63,7 @@ drag() {  # from x y, to x y
 # page is as it was loaded.
 drag "$column_x" "$second_y" $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 wait_for_window "^Pennix 1\\.0 - $work/site/second.htm\$" >/dev/null || fail "the file dropped on the editor did not open"
-xdotool windowactivate --sync "$main"
+focus_window "$main"
 [ "$(editor_text)" = "<P>second</P>" ] || fail "the dropped file is not in the editor"
 
 # Dropped on the directory list, just above the file list, a file opens nothing.

@@ -13,12 +13,8 @@ binary=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 
 ini=$XDG_CONFIG_HOME/pennix/pennix.ini
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$ini"
-start_pennix
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+first_run_shown
+start_main "$start_page"
 
 # Ctrl+N: a new page, the caret in its title.
 xdotool key --clearmodifiers ctrl+n
@@ -39,12 +35,11 @@ xdotool type --delay 20 'XX'
 # Ctrl+S on an untitled page: the save dialog.
 xdotool key --clearmodifiers ctrl+s
 dialog=$(wait_for_window '^Save As \.\.\.$') || fail "Ctrl+S showed no save dialog"
-xdotool windowactivate --sync "$dialog"
-sleep 0.5
+focus_window "$dialog"
 xdotool type --delay 20 "$work/site/found"
 xdotool key Return
 wait_for_window "^Pennix 1\\.0 - $work/site/found.html\$" >/dev/null || fail "Ctrl+S did not save the page"
-xdotool windowactivate --sync "$main"
+focus_window "$main"
 expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Find me </TITLE>\r\n</HEAD>\r\n\r\n<XX BGCOLOR="White" TEXT="Black" LINK="Blue" VLINK="Purple" ALINK="Red">\r\n\r\n\r\n</BODY>\r\n</HTML>\r\n'
 expect_file "$work/site/found.html" "$expected" "the match was not selected and replaced (case-insensitive find of body)"
 
@@ -54,19 +49,16 @@ xdotool key F3
 sleep 0.2
 xdotool type --delay 20 'Y'
 xdotool key --clearmodifiers ctrl+s
-sleep 0.5
-xdotool search --onlyvisible --name '^Save As' >/dev/null 2>&1 && fail "Ctrl+S asked for a name again"
 expect_file "$work/site/found.html" "${expected/<\/BODY>/<\/Y>}" "F3 did not select the next match from the page"
+xdotool search --onlyvisible --name '^Save As' >/dev/null 2>&1 && fail "Ctrl+S asked for a name again"
 xdotool key --clearmodifiers ctrl+z
 sleep 0.2
 xdotool key --clearmodifiers ctrl+s
-sleep 0.5
 expect_file "$work/site/found.html" "$expected" "Ctrl+Z did not take the typing back"
 
 # The zoom keys, and beside them the Font Size keys with Shift.
 xdotool key --clearmodifiers ctrl+equal ctrl+equal ctrl+minus ctrl+equal
-sleep 0.3
-grep -q $'^Steps=2\r$' "$ini" || fail "Ctrl+= and Ctrl+- did not zoom to 2 steps ($(tr -d '\r' <"$ini" | tr '\n' ' '))"
+wait_until grep -q $'^Steps=2\r$' "$ini" || fail "Ctrl+= and Ctrl+- did not zoom to 2 steps ($(tr -d '\r' <"$ini" | tr '\n' ' '))"
 xdotool key --clearmodifiers ctrl+Home
 xdotool key ctrl+shift+equal ctrl+shift+minus
 sleep 0.3
@@ -75,8 +67,7 @@ page=$(editor_text)
     || fail "the Font Size keys did not insert their tags (saw: $(head -n 1 <<<"$page"))"
 grep -q $'^Steps=2\r$' "$ini" || fail "the Font Size keys changed the zoom"
 xdotool key --clearmodifiers ctrl+0
-sleep 0.3
-grep -q $'^Steps=0\r$' "$ini" || fail "Ctrl+0 did not reset the zoom"
+wait_until grep -q $'^Steps=0\r$' "$ini" || fail "Ctrl+0 did not reset the zoom"
 
 # Ctrl+Q: the page is modified, so the question comes; No ends the program.
 xdotool key --clearmodifiers ctrl+q
@@ -94,10 +85,7 @@ pid=
 # line's run of a's in every way before it gives up on it; FOUND at the end.
 slow=$work/site/slow.html
 awk 'BEGIN { for (i = 0; i < 2500; i++) printf "aaaaaaaaaaaaaaaaaaaaaa b\r\n"; printf "FOUND\r\n" }' >"$slow"
-start_pennix "$slow"
-main=$(wait_for_window "^Pennix 1\\.0 - $slow\$") || fail "the slow page did not open"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+start_main "^Pennix 1\\.0 - $slow\$" "$slow"
 
 # Fails unless the page's first line is $1 and its last FOUND, as untouched.
 expect_ends() {  # first-line what
@@ -136,7 +124,5 @@ sleep 6
 xdotool type --delay 20 'W'
 sleep 0.3
 expect_ends 'YWZaaaaaaaaaaaaaaaaaaaaaa b' "the keys typed during F3 did not reach the page, or F3 went on after it changed"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_pennix
 echo "e2e find: passed"

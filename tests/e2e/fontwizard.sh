@@ -8,24 +8,20 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
-start_pennix
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
+first_run_shown
+start_main "$start_page"
 
 # Wizards > Font: the focus starts on OK; Tab goes on to Cancel, the face,
 # the colour and the size.
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+w f
+xdotool key --clearmodifiers alt+w f
 wizard=$(wait_for_window '^<FONT> Settings$') || fail "the font wizard did not open"
-xdotool windowactivate --sync "$wizard"
-sleep 0.3
+focus_window "$wizard"
 xdotool key Tab Tab Tab r    # colour: Red, by its initial
 xdotool key Tab
 xdotool type --delay 20 '+1'
 xdotool key Return           # OK, from the size box
 window_gone '^<FONT> Settings$' || fail "Enter in the size box did not press OK"
-sleep 0.3
+wait_until is_active "$main" || fail "the main window did not take the focus back"
 xdotool type --delay 20 'Hi'
 
 text=$(editor_text)
@@ -35,11 +31,10 @@ text=$(editor_text)
 xdotool key --clearmodifiers End
 xdotool key --clearmodifiers alt+w f
 wizard=$(wait_for_window '^<FONT> Settings$') || fail "the font wizard did not open again"
-xdotool windowactivate --sync "$wizard"
-sleep 0.3
+focus_window "$wizard"
 xdotool key Return
 window_gone '^<FONT> Settings$' || fail "Enter did not press OK"
-sleep 0.3
+wait_until is_active "$main" || fail "the main window did not take the focus back"
 text=$(editor_text)
 [ "$text" = '<FONT COLOR="Red"  SIZE="+1" > Hi </FONT><FONT COLOR="Red"  SIZE="+1" >  </FONT>' ] || fail "page holds: $text"
 echo "e2e fontwizard: passed"

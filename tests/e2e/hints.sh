@@ -10,12 +10,10 @@ source_dir=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
 cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
-start_pennix
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
+start_main "$start_page"
 
 # A message box: the modified prompt before New (the first-run text counts as a change).
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+f n
+xdotool key --clearmodifiers alt+f n
 prompt=$(wait_for_window '^Confirm$') || fail "no modified prompt"
 check_dialog_hints "$prompt" "the modified prompt" fixed
 xdotool key Escape
@@ -34,13 +32,15 @@ about_width=$(xdotool getwindowgeometry "$about" | awk '/Geometry/ {split($2, a,
 # Restored from maximised, the main window's outer size is the designed one:
 # 704 design pixels wide, as the About box is 209 (its client area), so the
 # frame is inside that width, not added to it.
-wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
-sleep 1
-read -r width height < <(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1], a[2]}')
-read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-outer=$((width + left + right))
 designed=$(( (about_width * 704 + 104) / 209 ))
-(( outer <= designed + 1 && outer >= designed - 3 )) \
+wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+restored_to_design() {
+    read -r width height < <(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1], a[2]}')
+    read -r left right top bottom < <(xprop -id "$main" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    outer=$((width + left + right))
+    (( outer <= designed + 1 && outer >= designed - 3 ))
+}
+wait_until restored_to_design \
     || fail "restored main window is $outer wide with its frame ($width inside), designed about $designed"
 (( height + top + bottom <= (about_width * 464 + 104) / 209 + 8 )) \
     || fail "restored main window is $((height + top + bottom)) high with its frame"

@@ -24,9 +24,9 @@ show_page() {  # background fontcolor screenshot
     cp "$source_dir/tests/e2e/fixtures/everyclass.htm" "$work/site/pennix.txt"
     mkdir -p "$XDG_CONFIG_HOME/pennix"
     printf '[Desktop]\r\nBackground=%s\r\nFontcolor=%s\r\n' "$1" "$2" >"$XDG_CONFIG_HOME/pennix/pennix.ini"
-    start_pennix
-    main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-    xdotool windowactivate --sync "$main"
+    # The run before was ended by a signal: its page is not offered back here.
+    rm -rf "$XDG_STATE_HOME/pennix"
+    start_main "$start_page"
     # The editor takes the focus by a click only.
     xdotool mousemove --window "$main" 700 700 click 1
     sleep 0.3
@@ -38,13 +38,6 @@ show_page() {  # background fontcolor screenshot
     import -window root "$3"
     [ -n "${PENNIX_SHOTS:-}" ] && mkdir -p "$PENNIX_SHOTS" && cp "$3" "$PENNIX_SHOTS/"
     return 0
-}
-
-# Ends this run; how the program exits is the smoke test's business.
-leave() {
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    pid=
 }
 
 show_page clSilver clBlack "$work/html-silver.png"
@@ -75,8 +68,8 @@ sleep 0.3
 shown=$(editor_text | tail -n 3 | tr '\n' '|')
 [ "$shown" = "<div>text</div>|<table><tr><th>Name</th></tr>|<B>bold</b> <Em>it</EM>" ] \
     || fail "a closing tag typed in full was doubled (saw: $shown)"
-leave
+stop_pennix
 
 show_page clNavy clWhite "$work/html-navy.png"
-leave
+stop_pennix
 echo "e2e htmlassistance: passed"

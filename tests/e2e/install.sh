@@ -57,20 +57,17 @@ binary=$work/moved/bin/pennix
 [ ! -e "$work/site/pennix.txt" ] || fail "the start folder holds a pennix.txt"
 start_pennix
 
-main=$(wait_for_window '^Pennix 1\.0 - $') || {
+main=$(wait_for_window "$start_page") || {
     wait_for_window '^Pennix$' >/dev/null && fail "an error box came up at the first start"
     fail "main window did not appear"
 }
-sleep 0.5
+focus_window "$main"
 if xdotool search --onlyvisible --name '^Pennix$' >/dev/null 2>&1; then
     fail "an error box came up at the first start"
 fi
-xdotool windowactivate --sync "$main"
 shown=$(editor_text | head -n 1)
 [ "$shown" = "Welcome to Pennix 1.0" ] || fail "first-run text not shown (saw: $shown)"
 grep -q '^New=No' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "New=No missing from the settings file"
 
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-pid=
+stop_pennix
 echo "e2e install: passed"

@@ -1,8 +1,9 @@
 # Shared by the end-to-end scripts: a private X server with a window manager,
-# a fresh home and configuration, and helpers to find windows.
-# Source it after setting nothing; it sets $work, $DISPLAY, HOME and
-# XDG_CONFIG_HOME, and cleans up at exit. Scripts start Pennix with
-# start_pennix ARGS... (its pid is then in $pid).
+# a fresh home and configuration, and helpers to start Pennix, to find its
+# windows and to wait for what they show. Source it after setting $binary;
+# it sets $work, $DISPLAY, HOME and XDG_CONFIG_HOME, and cleans up at exit.
+# Scripts start Pennix with start_pennix ARGS... (its pid is then in $pid),
+# or with start_main, which waits for its main window to have the focus.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -33,12 +34,22 @@ xvfb=$!
 read -r -t 10 -u "$displayfd" number || fail "Xvfb did not start"
 exec {displayfd}<&-
 export DISPLAY=:$number
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
+
+# Runs the command until it succeeds, for five seconds at most.
+wait_until() {  # command...
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_until xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer"
 # A window manager, as a desktop has: it maximises, activates and decorates.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
-sleep 0.5
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until wm_running || fail "the window manager did not start"
 
 wait_for_window() {  # name pattern -> window id
     local id=""
@@ -57,9 +68,50 @@ window_gone() {
     return 1
 }
 
+is_active() {  # window id
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]
+}
+# Gives the window the keyboard focus and waits until it has it.
+focus_window() {  # window id
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true
+    wait_until is_active "$1" || fail "window $1 did not take the focus"
+}
+
+# A settings file that says the first-run text was shown before.
+first_run_shown() {
+    mkdir -p "$XDG_CONFIG_HOME/pennix"
+    printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+}
+
 start_pennix() {  # args -> sets $pid; runs in $work/site
     (cd "$work/site" && exec "$binary" "$@" >>"$work/pennix.log" 2>&1) &
     pid=$!
+}
+# The main window's caption with the start-up page.
+start_page='^Pennix 1\.0 - $'
+# Starts Pennix and waits until its main window, with a caption that
+# matches, has the keyboard focus; sets $pid and $main.
+start_main() {  # caption pattern, args...
+    local caption=$1
+    shift
+    start_pennix "$@"
+    main=$(wait_for_window "$caption") || fail "main window did not appear"
+    focus_window "$main"
+}
+# File > Exit of a saved page: the window goes, and the program ends well.
+exit_pennix() {
+    xdotool key --clearmodifiers alt+f e
+    window_gone '^Pennix 1\.0' || fail "main window still open after Exit"
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+    [ "$status" -eq 0 ] || fail "exit status $status"
+}
+# Ends this run; how the program exits is another script's business.
+stop_pennix() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
 }
 
 # The editor's whole text, through the clipboard (focus it first).
@@ -75,20 +127,22 @@ save_as() {  # path
     xdotool key --clearmodifiers alt+f a
     local dialog
     dialog=$(wait_for_window '^Save As \.\.\.$') || fail "no save dialog"
-    xdotool windowactivate --sync "$dialog"
-    sleep 0.5
+    focus_window "$dialog"
     xdotool type --delay 20 "$1"
     xdotool key Return
     wait_for_window "^Pennix 1\\.0 - $1.html\$" >/dev/null || fail "caption does not name the saved page"
 }
 
-# Fails unless the file holds exactly these bytes (line breaks included).
-expect_file() {  # path expected-bytes what
+# True when the file holds exactly these bytes (line breaks included).
+file_is() {  # path expected-bytes
     local actual
-    actual=$(cat "$1"; printf x)
-    actual=${actual%x}
-    if [ "$actual" != "$2" ]; then
-        printf 'saved:\n%s\n' "$actual" | od -c | head -40 >&2
+    actual=$(cat "$1" 2>/dev/null; printf x)
+    [ "${actual%x}" = "$2" ]
+}
+# Fails unless the file comes to hold exactly these bytes.
+expect_file() {  # path expected-bytes what
+    if ! wait_until file_is "$1" "$2"; then
+        printf 'saved:\n%s\n' "$(cat "$1" 2>/dev/null)" | od -c | head -40 >&2
         fail "$3"
     fi
 }

@@ -20,28 +20,13 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH
 
 cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
-start_pennix
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
+start_main "$start_page"
 
-wait_until_active() {  # window id
-    for _ in $(seq 50); do
-        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-activate() {  # window id
-    xdotool windowactivate --sync "$1"
-    wait_until_active "$1" || fail "window $1 did not become active"
-    sleep 0.3
-}
 open_preferences() {  # -> $prefs, active, focus in the word-wrap field
-    activate "$main"
+    focus_window "$main"
     xdotool key --clearmodifiers alt+f c
     prefs=$(wait_for_window '^Pennix Settings$') || fail "File > Preferences shows no dialog"
-    wait_until_active "$prefs" || fail "the preferences dialog is not active"
-    sleep 0.3
+    wait_until is_active "$prefs" || fail "the preferences dialog is not active"
 }
 pixel() {  # x y -> the screen's colour there, as six hex digits
     import -window root "$work/shot.png"
@@ -61,8 +46,8 @@ xdotool type --delay 30 'W'
 xmessage -title 'Another application' 'Another application' &
 other=$!
 other_window=$(wait_for_window '^Another application$') || fail "xmessage did not appear"
-activate "$other_window"
-activate "$prefs"
+focus_window "$other_window"
+focus_window "$prefs"
 kill "$other" 2>/dev/null || true
 xdotool key Return
 window_gone '^Pennix Settings$' || fail "OK left the dialog open"
@@ -71,17 +56,16 @@ grep -qx $'Background=clNavy\r' "$ini" || fail "Background=clNavy not stored: $(
 grep -qx $'FontColor=clWhite\r' "$ini" || fail "FontColor=clWhite not stored: $(cat "$ini")"
 
 # The page is shown on navy at once (a point of the editor right of the text).
-sleep 0.5
-colour=$(pixel 1150 900)
-[ "$colour" = "000080" ] || fail "editor background is #$colour, not navy"
+navy() { [ "$(pixel 1150 900)" = "000080" ]; }
+wait_until navy || fail "editor background is #$(pixel 1150 900), not navy"
 
 # A change, then the main window, then back: the stored values are shown
 # again, so OK keeps Navy.
 open_preferences
 xdotool key Tab
 xdotool type --delay 30 'R'
-activate "$main"
-activate "$prefs"
+focus_window "$main"
+focus_window "$prefs"
 xdotool key Return
 window_gone '^Pennix Settings$' || fail "OK left the dialog open"
 grep -qx $'Background=clNavy\r' "$ini" || fail "a change discarded by the main window was stored: $(cat "$ini")"
@@ -89,10 +73,10 @@ grep -qx $'Background=clNavy\r' "$ini" || fail "a change discarded by the main w
 # A stored colour that is not one: the error box comes once, and closing it
 # does not count as coming back to the dialog.
 sed -i 's/^Background=.*/Background=silver\r/' "$ini"
-activate "$main"
+focus_window "$main"
 xdotool key --clearmodifiers alt+f c
 error=$(wait_for_window '^Pennix$') || fail "no error box for a bad stored colour"
-activate "$error"
+focus_window "$error"
 xdotool key Return
 window_gone '^Pennix$' || fail "the error box did not close"
 sleep 1
@@ -100,16 +84,16 @@ if xdotool search --onlyvisible --name '^Pennix$' >/dev/null 2>&1; then
     fail "the error box came again"
 fi
 prefs=$(wait_for_window '^Pennix Settings$') || fail "the dialog went with the error box"
-activate "$prefs"
+focus_window "$prefs"
 xdotool key Escape
 window_gone '^Pennix Settings$' || fail "Esc left the dialog open"
 grep -qx $'Background=silver\r' "$ini" || fail "Esc wrote the settings: $(cat "$ini")"
 
 # The About box: a title bar without buttons, a fixed size, above other windows.
-activate "$main"
+focus_window "$main"
 xdotool key --clearmodifiers alt+h a
 about=$(wait_for_window '^About \.\.\.$') || fail "Help > About shows no box"
-wait_until_active "$about" || fail "the About box is not active"
+wait_until is_active "$about" || fail "the About box is not active"
 check_dialog_hints "$about" "the About box" fixed closeless
 xprop -id "$about" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the About box is not kept above"
 
@@ -127,7 +111,7 @@ sleep 0.3
 place=$(xdotool getwindowgeometry "$about" | awk '/Position/ {print $2}')
 xdotool key --clearmodifiers alt+c
 window_gone '^About \.\.\.$' || fail "Alt+C did not close the About box"
-activate "$main"
+focus_window "$main"
 xdotool key --clearmodifiers alt+h a
 about=$(wait_for_window '^About \.\.\.$') || fail "Help > About shows no box the second time"
 sleep 0.3
@@ -140,18 +124,18 @@ read -r width height < <(xdotool getwindowgeometry "$about" | awk '/Geometry/ {s
 x=$(( (50 * height + 134) / 268 + 12 ))
 y=$(( (189 * height + 134) / 268 + 5 ))
 xdotool mousemove --window "$about" "$x" "$y" click 1
-for _ in $(seq 50); do [ -s "$work/opened" ] && break; sleep 0.1; done
+wait_until test -s "$work/opened" || true
 [ "$(cat "$work/opened" 2>/dev/null)" = "https://pennix.org/" ] || fail "the link opened: $(cat "$work/opened" 2>/dev/null)"
 xdotool search --onlyvisible --name '^About \.\.\.$' >/dev/null || fail "the About box closed after the link"
 
 # The main window keeps working while the box is open: Exit. The first-run
 # text counts as modified, and the prompt comes twice (Exit's own and the
 # close check's): answer No to both.
-activate "$main"
+focus_window "$main"
 xdotool key --clearmodifiers alt+f e
 for prompt in first second; do
     confirm=$(wait_for_window '^Confirm$') || fail "no $prompt modified prompt at Exit"
-    activate "$confirm"
+    focus_window "$confirm"
     xdotool key Escape
     for _ in $(seq 50); do
         xdotool search --onlyvisible --name '^Confirm$' 2>/dev/null | grep -qx "$confirm" || break

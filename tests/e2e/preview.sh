@@ -12,8 +12,8 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix" "$work/bin"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+first_run_shown
+mkdir -p "$work/bin"
 cat >"$work/site/page.htm" <<'PAGE'
 <HTML>
 <BODY BGCOLOR="#FFCC00">
@@ -58,12 +58,10 @@ wait_for_preview() {  # RRGGBB what
     fail "the preview does not show $2"
 }
 
-start_pennix "$work/site/page.htm"
-main=$(wait_for_window '^Pennix 1\.0 - ') || fail "main window did not appear"
-sleep 0.5
+start_main '^Pennix 1\.0 - ' "$work/site/page.htm"
 preview_shows FFCC00 && fail "the preview shows before F12"
 
-xdotool windowactivate --sync "$main" key --clearmodifiers F12
+xdotool key --clearmodifiers F12
 wait_for_preview FFCC00 "the page's background"
 wait_for_preview FF0000 "the picture from the page's folder"
 grep -q '^Visible=1' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "Visible=1 missing from the settings file"
@@ -75,8 +73,7 @@ wait_for_preview 3366FF "the typed style"
 
 # Ctrl+F12: the changed page goes to the browser as a copy beside it.
 xdotool key --clearmodifiers ctrl+F12
-for _ in $(seq 50); do [ -s "$work/opened-copy" ] && break; sleep 0.1; done
-[ -s "$work/opened-copy" ] || fail "Ctrl+F12 gave the browser nothing"
+wait_until test -s "$work/opened-copy" || fail "Ctrl+F12 gave the browser nothing"
 copy=$(grep '^file://' "$work/opened" | sed 's|^file://||')
 case "$copy" in "$work/site/."*) ;; *) fail "the copy is not beside the page: $copy" ;; esac
 grep -q '#3366FF' "$work/opened-copy" || fail "the copy lacks the typed text"
@@ -91,14 +88,16 @@ block=$(convert "$work/shot.png" -crop 620x900+640+0 +repage -fill black +opaque
 read -r bw bh bx by <<<"$block"
 [ "$bw" -ge 20 ] && [ "$bh" -ge 20 ] || fail "the link is not shown ($block)"
 xdotool mousemove $((640 + bx + bw / 2)) $((by + bh / 2)) click 1
-for _ in $(seq 50); do [ "$(web_opened)" = 1 ] && break; sleep 0.1; done
-sleep 1
+opened_once() { [ "$(web_opened)" = 1 ]; }
+wait_until opened_once || true
+sleep 1  # and nothing more after it
 [ "$(grep '^https:' "$work/opened")" = "https://example.org/clicked" ] || fail "the click opened $(cat "$work/opened")"
 
 # Closing: the modified prompt, answered No; the copy goes with the program.
 xdotool windowclose "$main" 2>/dev/null || xdotool key --clearmodifiers alt+F4
 prompt=$(wait_for_window '^Confirm$') || fail "the modified prompt did not appear"
-xdotool windowactivate --sync "$prompt" key --clearmodifiers Escape
+focus_window "$prompt"
+xdotool key --clearmodifiers Escape
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$pid" 2>/dev/null && fail "the program did not end"
 [ -e "$copy" ] && fail "the copy outlived the program: $copy"

@@ -9,22 +9,18 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+first_run_shown
 page="$work/site/page.html"
 typed='<P>typed before the kill'
 recovery_files() { find "$XDG_STATE_HOME/pennix" -name '*.recovery' 2>/dev/null | wc -l; }
 
-start_pennix "$page"
-main=$(wait_for_window "^Pennix 1\\.0 - $page\$") || fail "no window for the page"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+start_main "^Pennix 1\\.0 - $page\$" "$page"
 xdotool type --delay 20 "$typed"
 xdotool key --clearmodifiers Return
 xdotool type --delay 20 'second line'
 first=$pid
-sleep 3
-[ "$(recovery_files)" -eq 1 ] || fail "no recovery file two seconds after typing"
+one_recovery_file() { [ "$(recovery_files)" -eq 1 ]; }
+wait_until one_recovery_file || fail "no recovery file a moment after typing"
 
 # A second program while the first runs: nothing to offer it.
 start_pennix
@@ -43,12 +39,10 @@ pid=
 # Recover: the page under its name, modified, with what was typed.
 start_pennix
 dialog=$(wait_for_window '^Recover Pages$') || fail "the page was not offered back"
-xdotool windowactivate --sync "$dialog"
-sleep 0.3
+focus_window "$dialog"
 xdotool key Return
 main=$(wait_for_window "^Pennix 1\\.0 - $page\$") || fail "the recovered page is not named"
-xdotool windowactivate --sync "$main"
-sleep 0.3
+focus_window "$main"
 text=$(editor_text)
 [ "$text" = "$typed"$'\n''second line' ] || fail "recovered text: $text"
 [ ! -e "$page" ] || fail "recovering wrote the page"
@@ -61,12 +55,11 @@ pid=
 # Later: nothing changes, and the next start offers it again.
 start_pennix
 dialog=$(wait_for_window '^Recover Pages$') || fail "the page was not offered after recovering"
-xdotool windowactivate --sync "$dialog"
-sleep 0.3
+focus_window "$dialog"
 xdotool key Escape
 window_gone '^Recover Pages$' || fail "Later did not close the question"
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "no start-up page after Later"
-xdotool windowactivate --sync "$main"
+main=$(wait_for_window "$start_page") || fail "no start-up page after Later"
+focus_window "$main"
 xdotool key --clearmodifiers alt+f e
 wait "$pid" || fail "Pennix ended with an error after Later"
 pid=
@@ -75,13 +68,11 @@ pid=
 # Discard: the file goes, and the next start asks nothing.
 start_pennix
 dialog=$(wait_for_window '^Recover Pages$') || fail "the page was not offered after Later"
-xdotool windowactivate --sync "$dialog"
-sleep 0.3
+focus_window "$dialog"
 xdotool key --clearmodifiers alt+d
 window_gone '^Recover Pages$' || fail "Discard did not close the question"
 [ "$(recovery_files)" -eq 0 ] || fail "Discard kept the recovery file"
-kill "$pid"; wait "$pid" 2>/dev/null || true
-pid=
+stop_pennix
 
 start_pennix
 wait_for_window '^Pennix 1\.0 - $' >/dev/null || fail "no window after Discard"

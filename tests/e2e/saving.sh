@@ -9,27 +9,21 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+first_run_shown
 page=$work/site/page.html
 printf '<P>first\r\n' >"$page"
 
-start_pennix page.html
-main=$(wait_for_window "^Pennix 1\\.0 - $page\$") || fail "no window for the page"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+start_main "^Pennix 1\\.0 - $page\$" page.html
 
 # The question box is captioned with the program's name alone.
 answer_question() {  # keys, what it is
     local box
     box=$(wait_for_window '^Pennix$') || fail "no question: $2"
-    xdotool windowactivate --sync "$box"
-    sleep 0.3
+    focus_window "$box"
     [ -n "${PENNIX_E2E_SHOT:-}" ] && import -window root "$PENNIX_E2E_SHOT"
     xdotool key --clearmodifiers "$1"
     window_gone '^Pennix$' || fail "the question stayed open: $2"
-    xdotool windowactivate --sync "$main"
-    sleep 0.3
+    focus_window "$main"
 }
 
 printf '<P>second\r\n' >"$page"
@@ -50,5 +44,4 @@ xdotool key --clearmodifiers alt+f s
 answer_question alt+y "overwrite on Save, answered Yes"
 expect_file "$page" $'<P>second\r\nmine\r\n' "Save after Yes did not write the page"
 
-xdotool key --clearmodifiers alt+f e
-window_gone '^Pennix 1\.0' || fail "main window still open after Exit of a saved page"
+exit_pennix

@@ -10,25 +10,21 @@ source_dir=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
 
 cp "$source_dir/pennix.txt" "$work/site/pennix.txt"
-start_pennix
-
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
+start_main "$start_page"
 
 # Opened maximised: as wide as the screen.
-width=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1]}')
-[ "$width" -ge 1200 ] || fail "main window is $width wide, not maximised"
+width() { xdotool getwindowgeometry "$main" | awk '/Geometry/ {split($2, a, "x"); print a[1]}'; }
+maximised() { [ "$(width)" -ge 1200 ]; }
+wait_until maximised || fail "main window is $(width) wide, not maximised"
 
 # The first-run text is in the editor (copied out through the clipboard),
 # and loading it stored the marker.
-xdotool windowactivate --sync "$main" key --clearmodifiers ctrl+a ctrl+c
-sleep 0.3
-shown=$(xclip -o -selection clipboard 2>/dev/null | head -n 1 | tr -d '\r')
+shown=$(editor_text | head -n 1)
 [ "$shown" = "Welcome to Pennix 1.0" ] || fail "first-run text not shown (saw: $shown)"
 grep -q '^New=No' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "New=No missing from the settings file"
 
 # The File menu opens with Alt+F and closes with Escape.
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+f
+xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key Escape
 sleep 0.2
@@ -37,9 +33,8 @@ sleep 0.2
 xdotool key --clearmodifiers alt+f n
 wait_for_window '^Confirm$' >/dev/null || fail "no modified prompt before New"
 xdotool key Escape  # counts as No
-sleep 0.5
 wait_for_window '^Pennix 1\.0 - Untitled$' >/dev/null || fail "New did not make an untitled page"
-xdotool windowactivate --sync "$main"
+focus_window "$main"
 
 # A title, then tags from their shortcuts, each followed by a letter.
 xdotool type --delay 20 'Home'
@@ -64,10 +59,5 @@ expected=$'<HTML>\r\n<HEAD>\r\n       <TITLE> Home<H1>a<CENTER> b&nbsp;c<FONT SI
 expect_file "$work/site/home.html" "$expected" "saved page differs"
 
 # Exit: the page is saved, so no question; the process ends with status 0.
-xdotool key --clearmodifiers alt+f e
-window_gone '^Pennix 1\.0' || fail "main window still open after Exit"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fail "exit status $status"
+exit_pennix
 echo "e2e smoke: passed"

@@ -10,12 +10,8 @@ binary=$(realpath "$1")
 
 source "$(dirname "$0")/lib.sh"
 
-mkdir -p "$XDG_CONFIG_HOME/pennix"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
-start_pennix
-main=$(wait_for_window '^Pennix 1\.0 - $') || fail "main window did not appear"
-sleep 0.5
-xdotool windowactivate --sync "$main"
+first_run_shown
+start_main "$start_page"
 # The editor takes the focus by a click only.
 xdotool mousemove --window "$main" 700 700 click 1
 sleep 0.3
