@@ -25,8 +25,6 @@
 
 namespace {
 
-const QString kCaptionPrefix = QStringLiteral("Pennix 1.0 - ");
-
 // The window's layout, in design pixels.
 constexpr QRect kWindowPlace(244, 188, 704, 464);
 constexpr int kExplorerWidth = 185;
@@ -198,19 +196,26 @@ QList<int> TForm1::designedPanelWidths(bool withPreview) const
     return {scale(kExplorerWidth), editor - editor / 2, editor / 2};
 }
 
-QToolButton *TForm1::addPictureButton(const QString &name, const QString &picture, const QString &hint,
-                                      std::function<void()> handler)
+QToolButton *TForm1::makeToolButton(const QString &name, const QString &hint, QSize designSize,
+                                    std::function<void()> handler)
 {
     const DesignScale scale(font());
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(name);
-    button->setIcon(Resources::toolPicture(picture));
-    button->setIconSize(kPictureSize);
     button->setToolTip(hint);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(scale(kPictureButtonSize));
+    button->setFixedSize(scale(designSize));
     connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
+    return button;
+}
+
+QToolButton *TForm1::addPictureButton(const QString &name, const QString &picture, const QString &hint,
+                                      std::function<void()> handler)
+{
+    QToolButton *button = makeToolButton(name, hint, kPictureButtonSize, std::move(handler));
+    button->setIcon(Resources::toolPicture(picture));
+    button->setIconSize(kPictureSize);
     ToolBar1->addWidget(button);
     return button;
 }
@@ -218,15 +223,8 @@ QToolButton *TForm1::addPictureButton(const QString &name, const QString &pictur
 QToolButton *TForm1::addTextButton(const QString &name, const QString &text, const QString &hint,
                                    std::function<void()> handler)
 {
-    const DesignScale scale(font());
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
+    QToolButton *button = makeToolButton(name, hint, kTextButtonSize, std::move(handler));
     button->setText(text);
-    button->setToolTip(hint);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(scale(kTextButtonSize));
-    connect(button, &QToolButton::clicked, this, guarded(this, std::move(handler)));
     m_wizardButtons << ToolBar1->addWidget(button);
     return button;
 }
@@ -280,5 +278,5 @@ void TForm1::buildStatusBar()
 
 void TForm1::setCaption()
 {
-    setWindowTitle(kCaptionPrefix + CurrentFile);
+    setWindowTitle(QStringLiteral("Pennix 1.0 - ") + CurrentFile);
 }

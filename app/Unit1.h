@@ -203,6 +203,10 @@ private:
     QString pageFolder() const;
 
     static QList<MenuColumn> menuTable();
+    // A tool-bar button of that size in design pixels, its handler run
+    // through the error rule; put on the bar with a picture, or with a text
+    // as the wizards' buttons are.
+    QToolButton *makeToolButton(const QString &name, const QString &hint, QSize designSize, std::function<void()> handler);
     QToolButton *addPictureButton(const QString &name, const QString &picture, const QString &hint,
                                   std::function<void()> handler);
     QToolButton *addTextButton(const QString &name, const QString &text, const QString &hint,

@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kUntitled = QStringLiteral("Untitled");
+constexpr QLatin1StringView kUntitled{"Untitled"};
 
 QStringList newPageSkeleton(const Html::BodyColors &bodyColors)
 {

@@ -16,6 +16,17 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace {
+
+// The explorer's layout, in design pixels.
+constexpr int kDriveBarHeight = 32;
+constexpr int kDriveComboWidth = 145;
+constexpr int kSplitterWidth = 3;
+constexpr int kDirectoryListHeight = 181;
+constexpr int kListsHeight = 464;  // the directory and file lists together
+
+} // namespace
+
 void TForm1::buildExplorer()
 {
     const DesignScale scale(font());
@@ -25,14 +36,14 @@ void TForm1::buildExplorer()
 
     Panel2 = new Panel(Panel1);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(scale(32));
+    Panel2->setFixedHeight(scale(kDriveBarHeight));
     DriveComboBox1 = new DriveComboBox(Panel2);
     DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
-    DriveComboBox1->setFixedWidth(scale(145));
+    DriveComboBox1->setFixedWidth(scale(kDriveComboWidth));
 
     Splitter2 = new QSplitter(Qt::Vertical, Panel1);
     Splitter2->setObjectName(QStringLiteral("Splitter2"));
-    Splitter2->setHandleWidth(scale(3));
+    Splitter2->setHandleWidth(scale(kSplitterWidth));
     Splitter2->setChildrenCollapsible(false);
     DirectoryListBox1 = new DirectoryListBox(Splitter2);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
@@ -48,7 +59,7 @@ void TForm1::buildExplorer()
     Splitter2->addWidget(FileListBox1);
     Splitter2->setStretchFactor(0, 0);
     Splitter2->setStretchFactor(1, 1);
-    Splitter2->setSizes({scale(181), scale(464 - 181)});
+    Splitter2->setSizes({scale(kDirectoryListHeight), scale(kListsHeight - kDirectoryListHeight)});
 
     layout->addWidget(Panel2);
     layout->addWidget(Splitter2, 1);

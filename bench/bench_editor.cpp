@@ -11,6 +11,8 @@
 // costs (on those pages and on a 5 MB page written as documentation is),
 // and writing the page's recovery file. Each figure is the median over
 // repetitions; the peak memory of the process is reported with each.
+#include "BenchmarkRun.h"
+
 #include <core/PageSearch.h>
 #include <core/RecoveryStore.h>
 #include <core/TextFile.h>
@@ -47,7 +49,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString needle = u"Needle-near-the-end"_s;
+constexpr QLatin1StringView needle{"Needle-near-the-end"};
 
 enum Page { OneMegabyte, TwentyMegabytes, LongLine, LongLineNoSpaces };
 
@@ -302,7 +304,7 @@ void findNearEnd(benchmark::State &state, Setup setup)
     Editor &editor = *loaded.editor;
     for (auto _ : state) {
         editor.setSelStart(0);
-        if (!editor.findNext(needle.toLower()))
+        if (!editor.findNext(QString(needle).toLower()))
             state.SkipWithError("needle not found");
     }
     reportMemory(state);
@@ -512,8 +514,8 @@ struct WithFindBar {
 enum class BarPage { TwentyMegabytes, ManyMatches, RunawayAfterOneMegabyte, RunawayAfterTwentyMegabytes };
 
 // A run of a's that "(a|aa)+$" tries in more ways than any attempt may take.
-const QString runawayLine = QString(40, u'a') + u"!"_s;
-const QString runawayPattern = u"(a|aa)+$"_s;
+constexpr QLatin1StringView runawayLine{"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa!"};
+constexpr QLatin1StringView runawayPattern{"(a|aa)+$"};
 
 std::map<BarPage, WithFindBar> &barPages()
 {
@@ -757,17 +759,8 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    pages().clear();
-    barPages().clear();
-    return 0;
+    return runBenchmarks(argc, argv, registerAll, [] {
+        pages().clear();
+        barPages().clear();
+    });
 }

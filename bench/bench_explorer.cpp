@@ -4,6 +4,8 @@
 // the longest the event loop was held up until every row was there (the
 // window cannot answer for that long), and the time until then.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
+#include "BenchmarkRun.h"
+
 #include <controls/DirectoryListBox.h>
 #include <controls/FileListBox.h>
 
@@ -132,13 +134,5 @@ BENCHMARK(directoryListOfLargeFolder)->Arg(1'000)->Arg(10'000)->Iterations(1)->R
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

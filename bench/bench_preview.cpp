@@ -3,6 +3,7 @@
 // 100 kB, 1 MB and 5 MB, each from the render call until the page has loaded.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb, "xcb"
 // adds the drawing).
+#include "BenchmarkRun.h"
 #include "PreviewPane.h"
 
 #include <QApplication>
@@ -86,13 +87,5 @@ BENCHMARK(rerender)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 namespace {
-const QColor kBackground(0xC0, 0xC0, 0xC0);
+constexpr QColor kBackground(0xC0, 0xC0, 0xC0);
 
 int scaledSide(int side, int to, int from)
 {

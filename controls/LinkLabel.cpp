@@ -6,7 +6,7 @@
 #include <QUrl>
 
 namespace {
-const QColor kNavy(0x00, 0x00, 0x80);
+constexpr QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
 LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)

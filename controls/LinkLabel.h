@@ -26,8 +26,6 @@ public:
 
     // What the label shows while the pointer is over it: navy and underlined
     // unless set otherwise.
-    QFont hoverFont() const { return m_hover.font; }
-    QColor hoverColor() const { return m_hover.color; }
     void setHoverFont(const QFont &font, const QColor &color);
 
 Q_SIGNALS:

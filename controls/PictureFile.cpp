@@ -15,7 +15,7 @@ namespace {
 
 // What Qt's readers say of data they cannot decode; a file cut off before
 // its end gets the same words.
-const QString kDamagedData = QStringLiteral("Unable to read image data");
+constexpr QLatin1StringView kDamagedData{"Unable to read image data"};
 
 bool isWhole(const QByteArray &format, const QByteArray &bytes)
 {

@@ -7,7 +7,7 @@ namespace {
 // PCRE's own prefix: one attempt at a match may take a million steps of
 // backtracking (some milliseconds) and 32 MiB, and CR LF ends a line for
 // "^", "$" and ".", as the page's line breaks are CR LF.
-const QString kPatternPrefix = u"(*LIMIT_MATCH=1000000)(*LIMIT_HEAP=32768)(*CRLF)"_s;
+constexpr QLatin1StringView kPatternPrefix{"(*LIMIT_MATCH=1000000)(*LIMIT_HEAP=32768)(*CRLF)"};
 
 char32_t codePointBefore(QStringView text, qsizetype offset)
 {

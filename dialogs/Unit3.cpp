@@ -18,8 +18,8 @@
 #include <QStyle>
 
 namespace {
-const QString kYes = QStringLiteral("Yes");
-const QString kNo = QStringLiteral("No");
+constexpr QLatin1StringView kYes{"Yes"};
+constexpr QLatin1StringView kNo{"No"};
 constexpr ColorText::ColorValue kLargestPlainColor = 0x00FFFFFF;
 
 // Shows a stored colour in a drop-down. The drop-downs list plain colours

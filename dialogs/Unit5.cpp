@@ -14,8 +14,8 @@
 #include <QStyle>
 
 namespace {
-const QString kHomePage = QStringLiteral(PENNIX_HOME_PAGE);
-const QColor kNavy(0x00, 0x00, 0x80);
+constexpr QLatin1StringView kHomePage{PENNIX_HOME_PAGE};
+constexpr QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
 
 TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent)

@@ -20,9 +20,12 @@ class QMenu;
 class QMimeData;
 
 // The page editor: one plain-text editing pane that speaks in the program's
-// own terms. Offsets count characters from the start of the text, each line
-// break counting as the two characters CR LF. Every change of the text, by
-// the user or by the program, gives exactly one changed() notification.
+// own terms. Offsets and lengths count UTF-16 code units from the start of
+// the text, as QString does (so that QString positions in text() are
+// offsets; a character outside the Basic Multilingual Plane, an emoji,
+// counts two), each line break counting as the two characters CR LF. Every
+// change of the text, by the user or by the program, gives exactly one
+// changed() notification.
 class Editor : public QWidget {
     Q_OBJECT
 
@@ -30,17 +33,13 @@ public:
     explicit Editor(QWidget *parent = nullptr);
     ~Editor() override;
 
-    // Offsets and lengths count UTF-16 code units, as QString does, so that
-    // QString positions in text() are offsets: a character outside the Basic
-    // Multilingual Plane (an emoji) counts two.
-
     // Whole text, with CR LF line breaks.
     QString text() const;
     // Replaces the whole text (line breaks normalised to CR LF): one change.
     // Like loading a file, it starts a new undo history, with the caret at
     // the start, nothing selected, and the start in view.
     void setText(const QString &text);
-    // Length of the text in characters (CR LF counting two).
+    // Length of the text (CR LF counting two).
     int length() const;
 
     // The text as the engine holds it: UTF-8 with CR LF line breaks. Valid

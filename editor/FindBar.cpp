@@ -26,7 +26,7 @@ QString matchCountText(int count)
     return count == 1 ? u"1 match"_s : u"%1 matches"_s.arg(count);
 }
 
-const QString kTooCostly = u"The pattern is too costly on this page"_s;
+constexpr QLatin1StringView kTooCostly{"The pattern is too costly on this page"};
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 namespace {
-const QString kFileName = QStringLiteral("pennix.txt");
+constexpr QLatin1StringView kFileName{"pennix.txt"};
 } // namespace
 
 QString FirstRunText::path()

@@ -10,6 +10,8 @@
 #include <dialogs/Unit5.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -59,11 +61,15 @@ void TestAbout::contents()
     QCOMPARE(icon.size(), QSize(32, 32));
 
     // Navy and underlined, the same with the pointer over it or not.
-    QVERIFY(box.URLLabel1->font().underline());
-    QCOMPARE(box.URLLabel1->textColor(), kNavy);
-    QCOMPARE(box.URLLabel1->hoverFont(), box.URLLabel1->font());
-    QCOMPARE(box.URLLabel1->hoverColor(), kNavy);
-    QCOMPARE(box.URLLabel1->cursor().shape(), Qt::PointingHandCursor);
+    LinkLabel &link = *box.URLLabel1;
+    const QFont font = link.font();
+    QVERIFY(font.underline());
+    QCOMPARE(link.textColor(), kNavy);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link.mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(&link, &enter);
+    QCOMPARE(link.font(), font);
+    QCOMPARE(link.palette().color(link.foregroundRole()), kNavy);
+    QCOMPARE(link.cursor().shape(), Qt::PointingHandCursor);
 }
 
 void TestAbout::designedPlaces_data()
@@ -175,7 +181,7 @@ void TestAbout::failedLinkLeavesBoxOpen()
 
     QVERIFY(FrmAbout->isVisible());
     QVERIFY(program.ui.errors.isEmpty());
-    QVERIFY(program.ui.messages.isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());  // no message box either
 }
 
 QTEST_MAIN(TestAbout)

@@ -49,10 +49,12 @@ void TestLinkLabel::newLabel()
     LinkLabel label(QStringLiteral("Home"));
     QCOMPARE(label.text(), QStringLiteral("Home"));
     QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(label.hoverColor(), kNavy);
-    QVERIFY(label.hoverFont().underline());
-    QCOMPARE(label.hoverFont().family(), QFont().family());
     QVERIFY(!label.font().underline());
+    // Under the pointer: navy and underlined, in the same family.
+    enter(label);
+    QCOMPARE(shownColor(label), kNavy);
+    QVERIFY(label.font().underline());
+    QCOMPARE(label.font().family(), QFont().family());
 }
 
 void TestLinkLabel::hoverShowsHoverFont()

@@ -60,8 +60,6 @@ public:
     virtual std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) = 0;
     // The application's error box; the message is shown as given.
     virtual void showError(QWidget *parent, const QString &message) = 0;
-    // A plain message box with one OK button (a picture that cannot be read).
-    virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // Go to Line: the line number asked for, from 1; nothing when cancelled.
     virtual std::optional<int> askLineNumber(QWidget *parent, int current) = 0;
     // The pages recovery files can give back, newest first.

@@ -100,12 +100,6 @@ void QtModalUi::showError(QWidget *parent, const QString &message)
     box.exec();
 }
 
-void QtModalUi::showMessage(QWidget *parent, const QString &message)
-{
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf16(ErrorBox::kCaption), message, QMessageBox::Ok, parent);
-    box.exec();
-}
-
 std::optional<int> QtModalUi::askLineNumber(QWidget *parent, int current)
 {
     // A number past the last line is taken as the last line.

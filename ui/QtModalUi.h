@@ -10,7 +10,6 @@ public:
     bool askAboutChangedFile(QWidget *parent, const QString &question) override;
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;
-    void showMessage(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
     RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
 };

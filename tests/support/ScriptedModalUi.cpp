@@ -64,11 +64,6 @@ void ScriptedModalUi::showError(QWidget *, const QString &message)
     errors << message;
 }
 
-void ScriptedModalUi::showMessage(QWidget *, const QString &message)
-{
-    messages << message;
-}
-
 std::optional<int> ScriptedModalUi::askLineNumber(QWidget *, int current)
 {
     lineQuestions << current;

@@ -29,7 +29,6 @@ public:
     QStringList changedFileQuestions;  // as asked
     QList<FileDialogRequest> fileRequests;
     QStringList errors;      // as the error box shows them
-    QStringList messages;
     QList<int> lineQuestions;  // the line each Go to Line question offered
     QList<QList<RecoveryOffer>> recoveryOffers;  // each recovery question's list
     QStringList unexpected;  // questions nobody scripted
@@ -39,7 +38,6 @@ public:
     bool askAboutChangedFile(QWidget *parent, const QString &question) override;
     std::optional<FileDialogAnswer> askFileName(QWidget *parent, const FileDialogRequest &request) override;
     void showError(QWidget *parent, const QString &message) override;
-    void showMessage(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
     RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
 
