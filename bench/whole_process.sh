@@ -6,7 +6,8 @@
 # warm-up run. On the 5 MB one-line pages it also types a character into the
 # real window and reports the time until the process is idle again; on the
 # 20 MB page it does so as it opens, with line numbers on and with word wrap
-# on.
+# on; on the 1 MB page, with a small settings file and with one of 100 MB
+# (the change handler's marker used to read the whole file with every key).
 #
 #   bench/whole_process.sh [BUILD_DIR]      (RUNS=5 by default)
 #
@@ -47,6 +48,9 @@ generate_pages() {
         printf "<img alt=\"\" src=\"data:image/png;base64,"
         for (i = 0; i < 52428; i++) { s = ""; for (j = 0; j < 100; j++) s = s substr(a, int(rand() * 64) + 1, 1); printf "%s", s }
         printf "\">" }' >"$pages/line-base64.html"
+    # 64 bytes a line, break included: keys nobody reads, after the program's own.
+    awk 'BEGIN { printf "[Other]\r\n"; for (i = 1; i <= 1638400; i++) printf "Key%07d=a value kept in the file, never read by Pennix\r\n", i }' \
+        >"$pages/settings-100mb.ini"
 }
 
 # Nanoseconds of CPU the process's threads have used.
@@ -108,10 +112,11 @@ stop() {
     pid=""
 }
 
-settings() {  # word wrap 0 or 1, line numbers 0 or 1
+settings() {  # word wrap 0 or 1, line numbers 0 or 1; with $large_settings set, 100 MB of other keys after them
     mkdir -p "$XDG_CONFIG_HOME/pennix"
     printf '[Desktop]\r\nNew=No\r\nWordWrap=%s\r\n[View]\r\nLineNumbers=%s\r\n' "$1" "${2:-0}" \
         >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+    if [ -n "${large_settings:-}" ]; then cat "$pages/settings-100mb.ini" >>"$XDG_CONFIG_HOME/pennix/pennix.ini"; fi
 }
 
 # One start: sets ready_us, peak_kib and, when asked, key_us.
@@ -176,3 +181,5 @@ measure "20 MB, 250,000 lines, line numbers" 0+lines 1 "$pages/20mb.html"
 measure "20 MB, 250,000 lines, word wrap" 1 1 "$pages/20mb.html"
 measure "5 MB one line, with spaces" 0 1 "$pages/line-spaces.html"
 measure "5 MB one line, no spaces (base64)" 0 1 "$pages/line-base64.html"
+measure "1 MB, key typed" 0 1 "$pages/1mb.html"
+large_settings=1 measure "1 MB, key typed, 100 MB pennix.ini" 0 1 "$pages/1mb.html"

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include <dirent.h>
@@ -21,19 +23,30 @@ bool exists(const QByteArray &path)
     return ::lstat(path.constData(), &status) == 0;
 }
 
-// The name in a folder that is not UTF-8 and decodes to this text.
-std::optional<QByteArray> undecodedEntry(const QByteArray &folder, const QString &name)
+// Each name in a folder that is not UTF-8, until `take` returns true.
+void forEachUndecodable(const QByteArray &folder, const std::function<bool(const QByteArray &name)> &take)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> listing(::opendir(folder.isEmpty() ? "/" : folder.constData()),
                                                        &::closedir);
     if (!listing)
-        return std::nullopt;
+        return;
     while (const dirent *entry = ::readdir(listing.get())) {
-        const QByteArrayView entryName(entry->d_name);
-        if (!entryName.isValidUtf8() && QFile::decodeName(entryName.toByteArray()) == name)
-            return entryName.toByteArray();
+        const QByteArrayView name(entry->d_name);
+        if (!name.isValidUtf8() && take(name.toByteArray()))
+            return;
     }
-    return std::nullopt;
+}
+
+// The name in a folder that is not UTF-8 and decodes to this text.
+std::optional<QByteArray> undecodedEntry(const QByteArray &folder, const QString &text)
+{
+    std::optional<QByteArray> found;
+    forEachUndecodable(folder, [&](const QByteArray &name) {
+        if (QFile::decodeName(name) == text)
+            found = name;
+        return found.has_value();
+    });
+    return found;
 }
 
 } // namespace
@@ -85,6 +98,17 @@ std::optional<QByteArray> undecodedOriginal(const QString &path)
     if (!traced)
         return std::nullopt;
     return original;
+}
+
+QList<QByteArray> undecodableNames(const QString &folder)
+{
+    QList<QByteArray> names;
+    forEachUndecodable(QFile::encodeName(QDir::cleanPath(folder)), [&names](const QByteArray &name) {
+        names.append(name);
+        return false;
+    });
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 QString undecodableMessage(Use use, QByteArrayView path)

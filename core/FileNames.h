@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,10 @@ QString shown(QByteArrayView name);
 // was decoded from, when a name on the way there is not UTF-8. Nothing for any
 // other path, at the cost of one look at the disk for a path with U+FFFD.
 std::optional<QByteArray> undecodedOriginal(const QString &path);
+
+// The names in a folder that are not UTF-8, sorted, as the system keeps them:
+// Qt's listings leave them out. Nothing for a folder that cannot be read.
+QList<QByteArray> undecodableNames(const QString &folder);
 
 // What the program was about to do with a file.
 enum class Use { Open, Save };

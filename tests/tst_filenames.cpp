@@ -57,6 +57,7 @@ private Q_SLOTS:
     void traced_data();
     void traced();
     void refusedWithTheFileNamed();
+    void undecodableNamesListed();
 };
 
 // Why such a file is refused rather than opened: Qt 6 turns names into text
@@ -158,6 +159,18 @@ void TestFileNames::refusedWithTheFileNamed()
     QCOMPARE(failureOf(QDir(env.workFolder()).filePath(QStringLiteral("other.html")), FileNames::Use::Open), QString());
     // Relative to the working folder, as a command line gives it.
     QCOMPARE(failureOf(QStringLiteral("caf\uFFFD.html"), FileNames::Use::Open).isEmpty(), false);
+}
+
+// What Qt's listing of a folder leaves out, as the explorer reports it.
+void TestFileNames::undecodableNamesListed()
+{
+    TestEnvironment env;
+    makeEntry(env, "caf\xE9.html");
+    makeEntry(env, "\xFF.css");
+    makeEntry(env, "plain.html");
+    makeEntry(env, "caf\xC3\xA9.html");
+    QCOMPARE(FileNames::undecodableNames(env.workFolder()), (QList<QByteArray>{"caf\xE9.html", "\xFF.css"}));
+    QCOMPARE(FileNames::undecodableNames(env.workFolder() + QStringLiteral("/missing")), QList<QByteArray>());
 }
 
 QTEST_GUILESS_MAIN(TestFileNames)
