@@ -3,15 +3,19 @@
 #include "FolderNode.h"
 #include "PlainFileIcons.h"
 
+#include <core/FileNames.h>
 #include <core/PathSyntax.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QDrag>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QThread>
 
 // The rows of the file list: the files of one directory. The model below also
 // holds the directories on the way to it, which must stay for the directory's
@@ -87,6 +91,33 @@ void FileListBox::setDirectory(const QString &path)
     clearSelection();
     showDirectory();
     setCurrentIndex(QModelIndex());
+    findUnlistedFiles();
+}
+
+// The model leaves such files out without a word; a folder may be large or
+// slow, so it is read again in a thread of its own.
+void FileListBox::findUnlistedFiles()
+{
+    const quint64 search = ++m_unlistedSearch;
+    const QString folder = QDir::fromNativeSeparators(m_directory);
+    const QStringList patterns = m_model->nameFilters();
+    QThread *reader = QThread::create([folder, patterns, search, list = QPointer<FileListBox>(this)] {
+        QStringList names;
+        for (const QByteArray &name : FileNames::undecodableFiles(folder)) {
+            // The patterns match the text Qt would make of the name.
+            if (patterns.isEmpty() || QDir::match(patterns, QFile::decodeName(name)))
+                names << FileNames::shown(name);
+        }
+        if (names.isEmpty())
+            return;
+        // Back on the window's thread, where the list may be gone or showing another folder.
+        QMetaObject::invokeMethod(qApp, [list, search, names] {
+            if (list && list->m_unlistedSearch == search)
+                Q_EMIT list->unlistedFilesFound(names);
+        }, Qt::QueuedConnection);
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    reader->start();
 }
 
 void FileListBox::showDirectory()

@@ -40,6 +40,13 @@ public:
     // Data of the drags the list starts: the selected file's path.
     static QString dragFormat();
 
+Q_SIGNALS:
+    // The files of the directory shown that match the patterns but cannot be
+    // listed, their names not being UTF-8 (see FileNames), as the user is
+    // shown them ("caf\xE9.html"). Once the directory is read, which happens
+    // in the background, and only when there are some.
+    void unlistedFilesFound(const QStringList &names);
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -47,6 +54,7 @@ protected:
 
 private:
     void showDirectory();
+    void findUnlistedFiles();
     void startFileDrag();
 
     QModelIndex sourceIndex(const QModelIndex &row) const;
@@ -59,4 +67,5 @@ private:
     QString m_directory;
     QPoint m_pressPoint;
     bool m_pressed = false;
+    quint64 m_unlistedSearch = 0;  // the latest search for unlisted files; older ones are dropped
 };

@@ -100,11 +100,14 @@ std::optional<QByteArray> undecodedOriginal(const QString &path)
     return original;
 }
 
-QList<QByteArray> undecodableNames(const QString &folder)
+QList<QByteArray> undecodableFiles(const QString &folder)
 {
     QList<QByteArray> names;
-    forEachUndecodable(QFile::encodeName(QDir::cleanPath(folder)), [&names](const QByteArray &name) {
-        names.append(name);
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    forEachUndecodable(path, [&](const QByteArray &name) {
+        struct stat status {};
+        if (!name.startsWith('.') && ::stat((path + '/' + name).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            names.append(name);
         return false;
     });
     std::sort(names.begin(), names.end());

@@ -28,9 +28,10 @@ QString shown(QByteArrayView name);
 // other path, at the cost of one look at the disk for a path with U+FFFD.
 std::optional<QByteArray> undecodedOriginal(const QString &path);
 
-// The names in a folder that are not UTF-8, sorted, as the system keeps them:
-// Qt's listings leave them out. Nothing for a folder that cannot be read.
-QList<QByteArray> undecodableNames(const QString &folder);
+// The files of a folder (regular files, through links; not hidden ones)
+// whose names are not UTF-8, sorted, as the system keeps them: Qt's listings
+// leave them out. Nothing for a folder that cannot be read.
+QList<QByteArray> undecodableFiles(const QString &folder);
 
 // What the program was about to do with a file.
 enum class Use { Open, Save };

@@ -57,7 +57,7 @@ private Q_SLOTS:
     void traced_data();
     void traced();
     void refusedWithTheFileNamed();
-    void undecodableNamesListed();
+    void undecodableFilesListed();
 };
 
 // Why such a file is refused rather than opened: Qt 6 turns names into text
@@ -162,15 +162,17 @@ void TestFileNames::refusedWithTheFileNamed()
 }
 
 // What Qt's listing of a folder leaves out, as the explorer reports it.
-void TestFileNames::undecodableNamesListed()
+void TestFileNames::undecodableFilesListed()
 {
     TestEnvironment env;
     makeEntry(env, "caf\xE9.html");
     makeEntry(env, "\xFF.css");
     makeEntry(env, "plain.html");
     makeEntry(env, "caf\xC3\xA9.html");
-    QCOMPARE(FileNames::undecodableNames(env.workFolder()), (QList<QByteArray>{"caf\xE9.html", "\xFF.css"}));
-    QCOMPARE(FileNames::undecodableNames(env.workFolder() + QStringLiteral("/missing")), QList<QByteArray>());
+    makeEntry(env, ".hidden\xE9.html");
+    makeEntry(env, "folder\xE9.html", true);
+    QCOMPARE(FileNames::undecodableFiles(env.workFolder()), (QList<QByteArray>{"caf\xE9.html", "\xFF.css"}));
+    QCOMPARE(FileNames::undecodableFiles(env.workFolder() + QStringLiteral("/missing")), QList<QByteArray>());
 }
 
 QTEST_GUILESS_MAIN(TestFileNames)

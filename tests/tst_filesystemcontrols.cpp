@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kWebFiles = QStringLiteral("*.htm;*.html;*.shtml;*.js;*.css");
@@ -81,6 +84,7 @@ private Q_SLOTS:
 
     void listsMatchingOrdinaryFiles();
     void listingDoesNotWaitForTheFolder();
+    void unlistableFilesReported();
     void fileAddedLaterIsListed();
     void folderMadeWhileParentIsRead();
     void selectedPath();
@@ -184,6 +188,39 @@ void TestFileSystemControls::listingDoesNotWaitForTheFolder()
     list.setDirectory(folder.path());
     QCOMPARE(list.names().size(), 0);
     QTRY_COMPARE(list.names().size(), 500);
+}
+
+// A file whose name is not UTF-8 is left out by the model without a word:
+// the list names it, once its folder is read, and only for the folder shown.
+void TestFileSystemControls::unlistableFilesReported()
+{
+    TestEnvironment env;
+    const QString odd = QDir(env.workFolder()).filePath(QStringLiteral("odd"));
+    const QString plain = QDir(env.workFolder()).filePath(QStringLiteral("plain"));
+    QVERIFY(QDir().mkpath(odd) && QDir().mkpath(plain));
+    touch(QDir(odd).filePath(QStringLiteral("page.htm")));
+    touch(QDir(plain).filePath(QStringLiteral("page.htm")));
+    for (const char *name : {"caf\xE9.html", "notes\xE9.txt"}) {
+        const int fd = ::open((QFile::encodeName(odd) + '/' + name).constData(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+
+    FileListBox list;
+    list.setMask(kWebFiles);
+    QSignalSpy unlisted(&list, &FileListBox::unlistedFilesFound);
+    list.setDirectory(odd);
+    QTRY_COMPARE(unlisted.count(), 1);
+    QCOMPARE(unlisted.constFirst().constFirst().toStringList(), QStringList{QStringLiteral("caf\\xE9.html")});
+    QTRY_COMPARE(list.names(), QStringList{QStringLiteral("page.htm")});
+
+    // Another folder shown before the first one's search ends: nothing of it is said.
+    unlisted.clear();
+    list.setDirectory(odd);
+    list.setDirectory(plain);
+    QTRY_COMPARE(list.names(), QStringList{QStringLiteral("page.htm")});
+    QTest::qWait(200);
+    QCOMPARE(unlisted.count(), 0);
 }
 
 void TestFileSystemControls::fileAddedLaterIsListed()
