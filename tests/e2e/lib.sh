@@ -1,9 +1,11 @@
 # Shared by the end-to-end scripts: a private X server with a window manager,
 # a fresh home and configuration, and helpers to start Pennix, to find its
-# windows and to wait for what they show. Source it after setting $binary;
-# it sets $work, $DISPLAY, HOME and XDG_CONFIG_HOME, and cleans up at exit.
-# Scripts start Pennix with start_pennix ARGS... (its pid is then in $pid),
-# or with start_main, which waits for its main window to have the focus.
+# windows and to wait for what they show. Source it after setting $binary
+# and, if need be, $screen (the X screen's size and depth, 1280x1024x24
+# unless set); it sets $work, $DISPLAY, HOME and XDG_CONFIG_HOME, and cleans
+# up at exit. Scripts start Pennix with start_pennix ARGS... (its pid is then
+# in $pid), or with start_main, which waits for its main window to have the
+# focus.
 set -euo pipefail
 
 work=$(mktemp -d)
@@ -29,7 +31,7 @@ fail() {
 
 # A display of our own: the X server picks a free number and tells it.
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$displayfd" -screen 0 "${screen:-1280x1024x24}" -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 read -r -t 10 -u "$displayfd" number || fail "Xvfb did not start"
 exec {displayfd}<&-
