@@ -16,6 +16,10 @@ class SettingsFile;
 // whole file, however large that has grown.
 class FirstRunMarker {
 public:
+    // The marker as the settings file holds it, empty while the first-run
+    // text is to be shown. A marker read as the change handler writes it is
+    // not written again by the next change, unless the file changes first.
+    QString read(const SettingsFile &file);
     // Throws as SettingsFile::writeString does; a failed write is tried again
     // with the next change.
     void store(const SettingsFile &file);

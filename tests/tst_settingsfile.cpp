@@ -97,6 +97,8 @@ private Q_SLOTS:
     void unchangedValueIsNotWrittenAgain();
     void firstRunMarkerReadsFileOnlyWhenChanged();
     void firstRunMarkerFailureRepeats();
+    void firstRunMarkerReadAtStart_data();
+    void firstRunMarkerReadAtStart();
 };
 
 void TestSettingsFile::parseInteger_data()
@@ -583,6 +585,36 @@ void TestSettingsFile::firstRunMarkerFailureRepeats()
     QVERIFY(QDir().rmdir(env.settingsFile()));
     marker.store(file);
     QCOMPARE(readBytes(env.settingsFile()), QByteArray("[Desktop]\r\nNew=No\r\n"));
+}
+
+void TestSettingsFile::firstRunMarkerReadAtStart_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("written");  // by the first change after
+    QTest::newRow("shown") << QByteArray("[Desktop]\r\nNew=No\r\n") << QStringLiteral("No") << false;
+    QTest::newRow("another value") << QByteArray("[Desktop]\r\nNew=Yes\r\n") << QStringLiteral("Yes") << true;
+    QTest::newRow("missing") << QByteArray("[Desktop]\r\nToolbar=1\r\n") << QString() << true;
+}
+
+// The loader reads the marker at start: found as the change handler writes
+// it, the first key of the run costs no read of the file either.
+void TestSettingsFile::firstRunMarkerReadAtStart()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, marker);
+    QFETCH(bool, written);
+    TestEnvironment env;
+    env.writeSettings(settings);
+    const SettingsFile file(env.settingsFile());
+    FirstRunMarker firstRun;
+    QCOMPARE(firstRun.read(file), marker);
+    OpenCounter counter(env.configFolder(), "pennix.ini");
+
+    firstRun.store(file);
+
+    QCOMPARE(counter.opens() > 0, written);
+    QCOMPARE(file.readString(QStringLiteral("Desktop"), QStringLiteral("New"), QString()), QStringLiteral("No"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
