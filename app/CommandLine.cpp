@@ -1,7 +1,11 @@
 #include "CommandLine.h"
 
+#include <core/Failure.h>
+#include <core/FileNames.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -37,13 +41,25 @@ void CommandLine::answerWithoutDisplay(int argc, char *argv[])
     commandLine.m_parser.showHelp();
 }
 
-void CommandLine::process(const QCoreApplication &application)
+void CommandLine::process(const QCoreApplication &application, int argc, char *argv[])
 {
     m_parser.process(application);
+    m_arguments = {argv + 1, argv + argc};
 }
 
 QString CommandLine::page() const
 {
     const QStringList pages = m_parser.positionalArguments();
-    return pages.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(pages.constFirst()).absoluteFilePath());
+    if (pages.isEmpty())
+        return QString();
+    // Qt's text of a name that is not UTF-8 names another file: the page
+    // would be opened empty, and saved beside the real one.
+    for (const QByteArray &argument : m_arguments) {
+        if (!FileNames::decoded(argument) && QFile::decodeName(argument) == pages.constFirst()) {
+            const QByteArray path = argument.startsWith('/') ? argument
+                                                              : QFile::encodeName(QDir::currentPath()) + '/' + argument;
+            throw Failure(FileNames::undecodableMessage(FileNames::Use::Open, path));
+        }
+    }
+    return QDir::cleanPath(QFileInfo(pages.constFirst()).absoluteFilePath());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 
 class QCoreApplication;
@@ -17,11 +19,15 @@ public:
 
     // The running application's arguments, Qt's own options (-platform,
     // -display, ...) already taken out: --help, --help-all, --version and an
-    // unknown option print and end the program here.
-    void process(const QCoreApplication &application);
-    // The page named, as a clean absolute path; empty when none is.
+    // unknown option print and end the program here. The arguments as the
+    // system gave them are kept beside Qt's text of them.
+    void process(const QCoreApplication &application, int argc, char *argv[]);
+    // The page named, as a clean absolute path; empty when none is. Throws
+    // Failure for a name that is not UTF-8, which Pennix could not save
+    // under the same name (FileNames), whether or not it exists yet.
     QString page() const;
 
 private:
     QCommandLineParser m_parser;
+    QList<QByteArray> m_arguments;
 };

@@ -1,5 +1,6 @@
 #include "DocumentFile.h"
 
+#include <core/FileNames.h>
 #include <core/FileWatch.h>
 
 DocumentFile::DocumentFile(QObject *parent)
@@ -19,6 +20,7 @@ void DocumentFile::chooseEncoding(TextCodec::Encoding encoding)
 
 TextFile::Opened DocumentFile::read(const QString &path, std::optional<TextCodec::Encoding> chosen)
 {
+    FileNames::refuseUndecoded(path, FileNames::Use::Open);
     // The stamp before the read: a change made while reading is taken for
     // another program's, never missed.
     const FileStamp stamp = FileStamp::of(path);
@@ -33,6 +35,18 @@ void DocumentFile::expect(const QString &path)
     m_watch->follow(path, FileStamp{});
 }
 
+void DocumentFile::recover(const QString &path, TextCodec::Encoding encoding, const FileStamp &stamp)
+{
+    m_encoding = encoding;
+    m_chosenEncoding.reset();
+    m_watch->follow(path, stamp);
+}
+
+const FileStamp &DocumentFile::stamp() const
+{
+    return m_watch->stamp();
+}
+
 void DocumentFile::forget()
 {
     m_encoding = TextCodec::Encoding::Utf8;
@@ -42,11 +56,13 @@ void DocumentFile::forget()
 
 void DocumentFile::write(const QString &path, QByteArrayView utf8)
 {
+    FileNames::refuseUndecoded(path, FileNames::Use::Save);
     m_watch->follow(path, TextFile::write(path, utf8, m_encoding));
 }
 
 void DocumentFile::write(const QString &path, const QStringList &lines, TextCodec::Encoding encoding)
 {
+    FileNames::refuseUndecoded(path, FileNames::Use::Save);
     if (encoding != m_encoding)
         m_chosenEncoding.reset();  // converted to UTF-8, which reads as itself
     m_watch->follow(path, TextFile::write(path, lines, encoding));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/FileStamp.h>
 #include <core/TextCodec.h>
 #include <core/TextFile.h>
 
@@ -30,17 +31,27 @@ public:
     void chooseEncoding(TextCodec::Encoding encoding);
 
     // Reads the file in the encoding chosen, or in the one its bytes say,
-    // and watches it from then on. Throws as TextFile::open() does; the
-    // file state is then as it was.
+    // and watches it from then on. Throws as TextFile::open() does, or for a
+    // name that stands for one that is not UTF-8 (FileNames); the file state
+    // is then as it was.
     TextFile::Opened read(const QString &path, std::optional<TextCodec::Encoding> chosen = std::nullopt);
     // The file of that name, not there yet, that the page is to become.
     void expect(const QString &path);
+    // A page recovered from its recovery file: its file is watched as it was
+    // when the page was last read or written, so that a change made since,
+    // by another program, is asked about before Save writes over it.
+    void recover(const QString &path, TextCodec::Encoding encoding, const FileStamp &stamp);
     // A new page with no file: UTF-8, nothing chosen, nothing watched.
     void forget();
+    // The file as the page last read or wrote it, for its recovery file; not
+    // existing for a page without a file.
+    const FileStamp &stamp() const;
 
     // Writes the page as the editor holds it in the page's encoding, which
     // must hold every character (TextCodec::holdsEveryCharacter()); the file
-    // is watched as written. Throws as TextFile::write() does.
+    // is watched as written. Throws as TextFile::write() does, and for a
+    // name that stands for one that is not UTF-8, which is never written
+    // beside it under another name.
     void write(const QString &path, QByteArrayView utf8);
     // Writes the page's lines in this encoding, which becomes the page's; a
     // page converted from the one chosen reads as itself again.

@@ -1,5 +1,6 @@
 #include "MainStatusBar.h"
 
+#include <controls/ElidingLabel.h>
 #include <ui/DesignScale.h>
 
 #include <QLabel>
@@ -23,7 +24,8 @@ MainStatusBar::MainStatusBar(QWidget *parent)
     setSizeGripEnabled(true);
     static_assert(kPanelWidths.size() == kPanels);
     for (std::size_t panel = 0; panel < kPanels; ++panel) {
-        auto *label = new QLabel(this);
+        // A long name is elided in the page's panel, never widening the window.
+        auto *label = panel == std::size_t(Panel::FileName) ? new ElidingLabel(this) : new QLabel(this);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const int width = kPanelWidths[panel];
@@ -75,7 +77,7 @@ void MainStatusBar::showNote(const QString &name, const QString &text)
 {
     auto *note = findChild<QLabel *>(name);
     if (!note) {
-        note = new QLabel(this);
+        note = new ElidingLabel(this);
         note->setObjectName(name);
         addPermanentWidget(note);
     }

@@ -33,9 +33,10 @@ void RecoverySchedule::discard()
     m_store->remove();
 }
 
-void RecoverySchedule::write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text)
+void RecoverySchedule::write(const QString &page, TextCodec::Encoding encoding, const FileStamp &stamp,
+                             const QList<QByteArrayView> &text)
 {
-    const bool written = m_store->write(page, encoding, text);
+    const bool written = m_store->write(page, encoding, text, stamp);
     // Told once while the writes fail, never with every change: typing goes
     // on undisturbed.
     if (!written && !m_failing)

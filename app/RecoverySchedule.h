@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/FileStamp.h>
 #include <core/TextCodec.h>
 
 #include <QByteArrayView>
@@ -37,8 +38,10 @@ public:
     void pageChanged();
     // The page saved or its changes given up: no write is due, and the file goes.
     void discard();
-    // Writes the page as the recovery file.
-    void write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text);
+    // Writes the page as the recovery file, with the stamp of the page's
+    // file as the page last read or wrote it.
+    void write(const QString &page, TextCodec::Encoding encoding, const FileStamp &stamp,
+               const QList<QByteArrayView> &text);
 
 Q_SIGNALS:
     // The page is to be written now.

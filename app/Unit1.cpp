@@ -6,6 +6,7 @@
 #include <editor/Editor.h>
 #include <editor/FindBar.h>
 #include <resources/Resources.h>
+#include <settings/FirstRunMarker.h>
 #include <settings/SettingsFile.h>
 #include <settings/SettingsLocation.h>
 #include <ui/DesignScale.h>
@@ -14,7 +15,9 @@
 #include <QAction>
 #include <QColor>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -67,6 +70,7 @@ TForm1::TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent)
       SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html")),
       m_document(new DocumentFile(this)),
       m_recovery(new RecoverySchedule(recoveryTimings, this)),
+      m_firstRunMarker(std::make_unique<FirstRunMarker>()),
       m_markerWrite([this](const QString &text) { StatusBar1->showNotice(text); })
 {
     setObjectName(QStringLiteral("Form1"));
@@ -278,5 +282,13 @@ void TForm1::buildStatusBar()
 
 void TForm1::setCaption()
 {
-    setWindowTitle(QStringLiteral("Pennix 1.0 - ") + CurrentFile);
+    // A name too long for the screen loses its middle, as in the page's
+    // panel, so that the file's own name stays in sight.
+    const QString prefix = QStringLiteral("Pennix 1.0 - ");
+    const QFontMetrics metrics(font());
+    const int room = screen()->availableGeometry().width() - metrics.horizontalAdvance(prefix);
+    const QString name = metrics.horizontalAdvance(CurrentFile) > room
+        ? metrics.elidedText(CurrentFile, Qt::ElideMiddle, room)
+        : CurrentFile;
+    setWindowTitle(prefix + name);
 }

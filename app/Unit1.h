@@ -17,10 +17,14 @@
 #include <optional>
 
 class DirectoryListBox;
+namespace RecoveryFile {
+struct Content;
+}
 class DocumentFile;
 class DriveComboBox;
 class Editor;
 class FindBar;
+class FirstRunMarker;
 struct MenuColumn;
 class FileListBox;
 class MainStatusBar;
@@ -118,6 +122,8 @@ private:
     // Recovery files of the modified page (Unit1Recovery.cpp).
     void buildRecovery();
     void writeRecoveryFile();
+    // A recovered page in the window, under its name, still modified.
+    void showRecoveredPage(const RecoveryFile::Content &content);
 
     // View toggles and the zoom, kept in the settings (Unit1Settings.cpp; the
     // zoom's items in Unit1Menus.cpp).
@@ -174,6 +180,7 @@ private:
     bool RichEdit1DragOver(QObject *sender, QObject *source);
     void RichEdit1DragDrop(QObject *sender, QObject *source);
     void openFromExplorer(const FileListBox &list);
+    void reportUnlistedFiles(const QStringList &names);
 
     // Secondary windows (Unit1Menus.cpp).
     void SpeedButtonBodyClick();
@@ -267,7 +274,9 @@ private:
     DocumentFile *m_document = nullptr;  // the page's file on disk
     RecoverySchedule *m_recovery = nullptr;
     int m_changeOffset = -1;  // the caret offset the position panel shows, -1 before the first change
-    // The change handler's settings write: a box for its first failure only.
+    // The change handler's settings write, made once while the file keeps
+    // it: a box for its first failure only.
+    std::unique_ptr<FirstRunMarker> m_firstRunMarker;
     RepeatedFailure m_markerWrite;
     bool m_restoredToDesign = false;  // the first restore from maximised gave the designed frame
     BrowserCopies m_browserCopies;

@@ -5,12 +5,13 @@
 #include "MainStatusBar.h"
 
 #include <core/Failure.h>
+#include <core/FileNames.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
 #include <preview/PreviewPanel.h>
 #include <printing/DocumentPrinter.h>
+#include <settings/FirstRunMarker.h>
 #include <settings/SettingsFile.h>
-#include <settings/SettingsKeys.h>
 #include <ui/Guard.h>
 #include <ui/ModalUi.h>
 
@@ -66,7 +67,7 @@ void TForm1::RichEdit1Change()
     showLineCount(RichEdit1->selStart());
     m_recovery->pageChanged();
     if (IniFile)
-        m_markerWrite.run([this] { IniFile->writeString(SettingsKeys::Desktop::section, SettingsKeys::Desktop::firstRun, QStringLiteral("No")); });
+        m_markerWrite.run([this] { m_firstRunMarker->store(*IniFile); });
 }
 
 void TForm1::showLineCount(int caretOffset)
@@ -152,6 +153,8 @@ void TForm1::Open2()
 
 void TForm1::openFromCommandLine(const QString &path)
 {
+    // Not even as a page to be: Save would write it beside the file it stands for.
+    FileNames::refuseUndecoded(path, FileNames::Use::Open);
     const QFileInfo file(path);
     if (file.isDir())
         throw Failure(QDir::toNativeSeparators(path) + QStringLiteral(" is a folder, not a page"));

@@ -3,6 +3,7 @@
 #include <app/Unit1.h>
 
 #include "DocumentFile.h"
+#include "MainStatusBar.h"
 
 #include <controls/DirectoryListBox.h>
 #include <controls/DriveComboBox.h>
@@ -68,10 +69,22 @@ void TForm1::buildExplorer()
     DirectoryListBox1->setFileList(FileListBox1);
     connect(Panel2, &Panel::resized, this, guarded(this, [this] { Panel2Resize(); }));
     connect(FileListBox1, &FileListBox::doubleClicked, this, guarded(this, [this] { FileListBox1DblClick(); }));
+    connect(FileListBox1, &FileListBox::unlistedFilesFound, this, &TForm1::reportUnlistedFiles);
     RichEdit1->setDragFilter([this](const QMimeData *, QObject *source) { return RichEdit1DragOver(RichEdit1, source); });
     connect(RichEdit1, &Editor::dropped, this, [this](QObject *source) {
         runGuarded(this, [this, source] { RichEdit1DragDrop(RichEdit1, source); });
     });
+}
+
+// Files the list cannot show, named so that they are not simply missing.
+void TForm1::reportUnlistedFiles(const QStringList &names)
+{
+    const QString why = QStringLiteral("not valid UTF-8, which Pennix cannot keep; rename ");
+    const QString note = names.size() == 1
+        ? names.constFirst() + QStringLiteral(" is not listed: its name is ") + why + QStringLiteral("it to open it")
+        : QStringLiteral("%1 files are not listed: their names are ").arg(names.size()) + why
+            + QStringLiteral("them to open them (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    StatusBar1->showNote(QStringLiteral("UnlistedNote"), note);
 }
 
 void TForm1::Panel2Resize()

@@ -3,6 +3,7 @@
 
 #include "MainStatusBar.h"
 
+#include <core/FileNames.h>
 #include <editor/Editor.h>
 #include <settings/RecentPages.h>
 #include <settings/SettingsFile.h>
@@ -49,6 +50,8 @@ void TForm1::rememberRecentPage(const QString &path)
 // list, with a note, before any question is asked.
 void TForm1::openRecentPage(const QString &path)
 {
+    // A name Qt cannot keep is there, under bytes of its own: it is no gone page.
+    FileNames::refuseUndecoded(path, FileNames::Use::Open);
     if (!QFileInfo::exists(path)) {
         RecentPages(IniFile->fileName()).remove(path);
         listRecentPages();

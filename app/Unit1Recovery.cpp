@@ -6,7 +6,6 @@
 #include "DocumentFile.h"
 #include "MainStatusBar.h"
 
-#include <core/Failure.h>
 #include <core/RecoveryStore.h>
 #include <editor/Editor.h>
 #include <ui/Guard.h>
@@ -26,7 +25,7 @@ void TForm1::buildRecovery()
 void TForm1::writeRecoveryFile()
 {
     if (RichEdit1->isModified())
-        m_recovery->write(CurrentFile, m_document->encoding(), RichEdit1->utf8Pieces());
+        m_recovery->write(CurrentFile, m_document->encoding(), m_document->stamp(), RichEdit1->utf8Pieces());
 }
 
 void TForm1::offerRecovery()
@@ -35,7 +34,7 @@ void TForm1::offerRecovery()
     while (!entries.isEmpty()) {
         QList<RecoveryOffer> offers;
         for (const RecoveryStore::Entry &entry : entries)
-            offers.append({entry.page, entry.written, entry.size});
+            offers.append({entry.page, entry.written, entry.size, entry.reason, entry.path});
         const RecoveryAnswer answer = modalUi().askRecovery(this, offers);
         if (answer.action == RecoveryAnswer::Action::Later || answer.index < 0 || answer.index >= entries.size())
             return;
@@ -47,15 +46,26 @@ void TForm1::offerRecovery()
         // The page in the window now goes as it would for Open.
         if (promptToSaveChanges() == ChangesPrompt::NotSaved)
             return;
-        const std::optional<RecoveryFile::Content> content = m_recovery->store().adopt(entry);
-        if (!content)
-            throw Failure(QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(entry.path));
-        m_document->setEncoding(content->encoding);
-        RichEdit1->loadLines(content->lines);
-        setDocumentName(content->page);
-        // Recovered, the page is still unsaved: modified, as it was.
-        RichEdit1Change();
-        RichEdit1->setFocus();
-        return;
+        if (runGuarded(this, [this, &entry] { showRecoveredPage(m_recovery->store().adopt(entry)); }))
+            return;
+        // Taken over by another window, or changed since it was listed: what
+        // is left is offered again.
+        entries = m_recovery->store().orphans();
     }
+}
+
+void TForm1::showRecoveredPage(const RecoveryFile::Content &content)
+{
+    RichEdit1->loadLines(content.lines);
+    setDocumentName(content.page);
+    // The page's file is watched as it was when the page was last read or
+    // written: Save asks before writing over a change made since.
+    if (isUntitled())
+        m_document->forget();
+    else
+        m_document->recover(content.page, content.encoding, content.stamp);
+    setEncoding(content.encoding);
+    // Recovered, the page is still unsaved: modified, as it was.
+    RichEdit1Change();
+    RichEdit1->setFocus();
 }

@@ -8,6 +8,7 @@
 #include <editor/Editor.h>
 #include <settings/ColorText.h>
 #include <settings/FirstRunText.h>
+#include <settings/FirstRunMarker.h>
 #include <settings/SettingsFile.h>
 #include <settings/SettingsKeys.h>
 
@@ -46,7 +47,7 @@ void TForm1::Preferences()
     if (const QColor text = colorFromSetting(*IniFile, Desktop::fontColor, Desktop::defaultFontColor); text.isValid())
         RichEdit1->setTextColor(text);
 
-    if (IniFile->readString(Desktop::section, Desktop::firstRun, QString()).isEmpty()) {
+    if (m_firstRunMarker->read(*IniFile).isEmpty()) {
         TextCodec::Document firstRun = TextFile::read(FirstRunText::path());
         if (!firstRun.text.isEmpty()) {
             setEncoding(firstRun.encoding, firstRun.nearlyUtf8);

@@ -31,13 +31,15 @@ int main(int argc, char *argv[])
     CommandLine::answerWithoutDisplay(argc, argv);
     QApplication app(argc, argv);
     CommandLine commandLine;
-    commandLine.process(app);
+    commandLine.process(app, argc, argv);
 
     Application::createWindows();
     Form1->showMaximized();
 
-    if (const QString page = commandLine.page(); !page.isEmpty())
-        runGuarded(Form1, [page] { Form1->openFromCommandLine(page); });
+    runGuarded(Form1, [&commandLine] {
+        if (const QString page = commandLine.page(); !page.isEmpty())
+            Form1->openFromCommandLine(page);
+    });
     // Once the window is on the screen.
     QTimer::singleShot(0, Form1, [] { runGuarded(Form1, [] { Form1->offerRecovery(); }); });
 

@@ -489,7 +489,7 @@ void recoveryFile(benchmark::State &state, Setup setup)
     const QTemporaryDir folder;
     RecoveryStore store(folder.path());
     for (auto _ : state) {
-        if (!store.write(u"/site/page.html"_s, TextCodec::Encoding::Utf8, loaded.editor->utf8Pieces()))
+        if (!store.write(u"/site/page.html"_s, TextCodec::Encoding::Utf8, loaded.editor->utf8Pieces(), FileStamp{}))
             state.SkipWithError("the recovery file was not written");
     }
     reportMemory(state);

@@ -8,7 +8,6 @@
 ElidingLabel::ElidingLabel(QWidget *parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, sizePolicy().verticalPolicy());
 }
 
 QString ElidingLabel::shownText() const
@@ -19,11 +18,6 @@ QString ElidingLabel::shownText() const
 QSize ElidingLabel::minimumSizeHint() const
 {
     return {0, QLabel::minimumSizeHint().height()};
-}
-
-QSize ElidingLabel::sizeHint() const
-{
-    return {0, QLabel::sizeHint().height()};
 }
 
 bool ElidingLabel::event(QEvent *event)

@@ -5,8 +5,8 @@
 
 // A one-line label whose text, too long for its width, is shown with its
 // middle left out ("/home/me/…/index.html"), the whole text in its tool tip.
-// Its text is never what sets its width: a long file name does not make the
-// window that holds it wider than the screen.
+// It would be as wide as its text, but needs no width at all: a long file
+// name never makes the window that holds it wider than the screen.
 class ElidingLabel : public QLabel {
     Q_OBJECT
 
@@ -17,7 +17,6 @@ public:
     QString shownText() const;
 
     QSize minimumSizeHint() const override;
-    QSize sizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;

@@ -43,7 +43,7 @@ public:
     // The same for a page's text as the editor holds it (UTF-8, CR LF
     // breaks), in pieces, written as they stand.
     bool write(const QString &page, TextCodec::Encoding encoding, const QList<QByteArrayView> &text,
-               const FileStamp &stamp = FileStamp{});
+               const FileStamp &stamp);
     // Removes this program's recovery file.
     void remove();
 

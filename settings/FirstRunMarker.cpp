@@ -23,9 +23,15 @@ QString FirstRunMarker::read(const SettingsFile &file)
 
 void FirstRunMarker::store(const SettingsFile &file)
 {
-    if (m_stored && m_fileName == file.fileName() && *m_stored == FileStamp::of(file.fileName()))
+    const FileStamp now = FileStamp::of(file.fileName());
+    if (m_stored && m_fileName == file.fileName() && *m_stored == now)
         return;
     m_stored.reset();
+    // Changed since, most often by the program's other settings, which leave
+    // the marker as it is: read again (its section only), and written when
+    // it is not there.
+    if (read(file) == kShown)
+        return;
     file.writeString(SettingsKeys::Desktop::section, SettingsKeys::Desktop::firstRun, kShown);
     m_fileName = file.fileName();
     m_stored = FileStamp::of(m_fileName);

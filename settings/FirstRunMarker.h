@@ -10,10 +10,10 @@ class SettingsFile;
 
 // The marker that the first-run text has been shown, "New" set to "No" in
 // the "Desktop" section, which the change handler stores with every change
-// of the page. It is written once, and again only when the file has changed
-// since (another program, the preferences dialog or a View toggle wrote it,
-// or it went): a key costs one look at the file's stamp, not a read of the
-// whole file, however large that has grown.
+// of the page. It is written once, and looked for again only when the file
+// has changed since (another program, the preferences dialog, a View toggle
+// or Open Recent wrote it, or it went): a key costs one look at the file's
+// stamp, not a read of the whole file, however large that has grown.
 class FirstRunMarker {
 public:
     // The marker as the settings file holds it, empty while the first-run

@@ -89,6 +89,7 @@ struct Place {
     qsizetype section = -1; // index of the section's line
     qsizetype key = -1;     // index of the key's line
     qsizetype last = -1;    // the section's last line that is not blank
+    bool ended = false;     // a whole section line after it was read: nothing after that counts
 };
 
 Place find(const QByteArray &bytes, const QList<Line> &lines, const QString &section, const QString &key)
@@ -98,8 +99,10 @@ Place find(const QByteArray &bytes, const QList<Line> &lines, const QString &sec
         const QByteArrayView text = content(bytes, lines.at(i));
         const std::optional<QByteArrayView> name = sectionName(text);
         if (place.section >= 0) {
-            if (name)
+            if (name) {
+                place.ended = bytes.at(lines.at(i).end - 1) == '\n';
                 break;
+            }
             if (!text.trimmed().isEmpty())
                 place.last = i;
             const qsizetype equals = keySeparator(text);
@@ -111,6 +114,25 @@ Place find(const QByteArray &bytes, const QList<Line> &lines, const QString &sec
         }
     }
     return place;
+}
+
+// The file's bytes as far as a read of the section needs them. Its first
+// piece comes first: a section that ends there (the program's own, written
+// at the top of the file) needs no more of the file, however large it is.
+std::optional<QByteArray> bytesFor(const QString &path, const QString &section)
+{
+    QByteArray head;
+    int pieces = 0;
+    const bool read = TextFile::readPieces(path, [&](QByteArrayView piece) {
+        if (++pieces == 1)
+            head = piece.toByteArray();
+        return pieces == 1;
+    });
+    if (!read)
+        return std::nullopt;
+    if (pieces <= 1 || find(head, splitLines(head), section, QString()).ended)
+        return head;
+    return TextFile::readBytes(path);
 }
 
 QString truncated(const QString &value)
@@ -173,7 +195,7 @@ std::optional<QString> SettingsFile::valueIn(const QByteArray &bytes, const QStr
 
 QString SettingsFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
-    const std::optional<QByteArray> bytes = TextFile::readBytes(m_fileName);
+    const std::optional<QByteArray> bytes = bytesFor(m_fileName, section);
     if (!bytes)
         return defaultValue;
     return valueIn(*bytes, section, key).value_or(defaultValue);

@@ -15,7 +15,8 @@ public:
     const QString &fileName() const { return m_fileName; }
 
     // The value after "=" (at most 1023 characters), or the default when the
-    // key or the file is missing.
+    // key or the file is missing. Of a large file only as much is read as
+    // the section needs, when it ends in the file's first megabyte.
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Replaces the key's value in place, or adds the key at the end of its
     // section (adding section, folder and file when missing); every other

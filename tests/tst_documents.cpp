@@ -8,6 +8,7 @@
 #include <core/Failure.h>
 #include <core/FileWatch.h>
 #include <editor/Editor.h>
+#include <settings/RecentPages.h>
 #include <ui/Guard.h>
 
 #include <QAbstractScrollArea>
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -134,6 +137,9 @@ private Q_SLOTS:
     void newFileNamedOnCommandLine();
     void folderNamedOnCommandLine();
     void unreadableFileNamedOnCommandLine();
+    void latin1NameRefused_data();
+    void latin1NameRefused();
+    void saveAsBesideLatin1NameRefused();
     void printWithoutPrinterReportsIt();
 };
 
@@ -1094,6 +1100,86 @@ void TestDocuments::unreadableFileNamedOnCommandLine()
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot open file ") + path + QStringLiteral(".")});
     QCOMPARE(f.window->CurrentFile, QString());
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+enum class Way { CommandLine, OpenDialog, OpenRecent };
+
+void TestDocuments::latin1NameRefused_data()
+{
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<QByteArray>("name");  // below the working folder, as bytes
+    QTest::newRow("command line") << Way::CommandLine << QByteArray("caf\xE9.html");
+    QTest::newRow("Open") << Way::OpenDialog << QByteArray("caf\xE9.html");
+    QTest::newRow("Open Recent") << Way::OpenRecent << QByteArray("caf\xE9.html");
+    QTest::newRow("in a Latin-1 folder") << Way::CommandLine << QByteArray("sit\xE9/page.html");
+}
+
+// A file whose name is not UTF-8 used to open as an empty page under Qt's
+// text of its name, and Save wrote a second file beside it: the name is now
+// refused, the file named as it is, and nothing is written anywhere.
+void TestDocuments::latin1NameRefused()
+{
+    QFETCH(Way, way);
+    QFETCH(QByteArray, name);
+    MainWindowFixture f;
+    const QByteArray folder = QFile::encodeName(f.environment.workFolder());
+    if (name.contains('/'))
+        QCOMPARE(::mkdir((folder + '/' + name.first(name.indexOf('/'))).constData(), 0700), 0);
+    const QByteArray raw = f.environment.writeFileNamed(name, "<P>old\r\n");
+    const QString asText = QFile::decodeName(raw);
+    switch (way) {
+    case Way::CommandLine:
+        runGuarded(f.window.get(), [&] { f.window->openFromCommandLine(asText); });
+        break;
+    case Way::OpenDialog:
+        f.ui.answerFile(asText);
+        f.trigger(QStringLiteral("Open1"));
+        break;
+    case Way::OpenRecent:
+        RecentPages(f.environment.settingsFile()).add(asText);
+        Q_EMIT f.control<QMenu>(QStringLiteral("File1"))->aboutToShow();
+        f.trigger(QStringLiteral("RecentPage1"));
+        break;
+    }
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot open file ") + f.environment.workFolder() + QLatin1Char('/')
+                                      + QString::fromLatin1(name).replace(QChar(0xE9), QStringLiteral("\\xE9"))
+                                      + QStringLiteral(": its name is not valid UTF-8, which Pennix cannot keep;"
+                                                       " rename the file to open it.")});
+    QCOMPARE(f.window->CurrentFile, QString());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - "));
+    if (way == Way::OpenRecent)
+        QCOMPARE(RecentPages(f.environment.settingsFile()).paths(), QStringList{asText});
+    // Typed and saved: the page has no name, so Save asks for one.
+    typeInto(*f.window, QStringLiteral("<P>new"));
+    f.ui.cancelFile();
+    f.trigger(QStringLiteral("Save1"));
+    QCOMPARE(f.ui.fileRequests.size(), way == Way::OpenDialog ? 2 : 1);
+    QVERIFY(!QFileInfo::exists(asText));
+    QFile original;
+    const int fd = ::open(raw.constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QVERIFY(original.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(original.readAll(), QByteArray("<P>old\r\n"));
+}
+
+// Qt's text of such a name, chosen to save to, names a second file beside it.
+void TestDocuments::saveAsBesideLatin1NameRefused()
+{
+    MainWindowFixture f;
+    const QByteArray raw = f.environment.writeFileNamed("caf\xE9.html", "<P>old\r\n");
+    typeInto(*f.window, QStringLiteral("<P>mine"));
+    f.ui.answerFile(QFile::decodeName(raw));
+
+    f.trigger(QStringLiteral("SaveAs1"));
+
+    QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Cannot create file ") + f.environment.workFolder()
+                                      + QStringLiteral("/caf\\xE9.html: its name is not valid UTF-8, which Pennix"
+                                                       " cannot keep; rename the file to save over it.")});
+    QVERIFY(!QFileInfo::exists(QFile::decodeName(raw)));
+    QCOMPARE(QDir(f.environment.workFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(f.window->CurrentFile, QString());
+    verifyUnsavedPage(f, QStringLiteral("<P>mine"));
 }
 
 void TestDocuments::printWithoutPrinterReportsIt()

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStorageInfo>
@@ -112,6 +113,8 @@ private Q_SLOTS:
     void centring();
     void centredWhenNarrowed();
     void listsWebFilesOfWorkingDirectory();
+    void unlistableFilesNamed_data();
+    void unlistableFilesNamed();
     void openSteps_data();
     void openSteps();
     void doubleClickOpensAndFocusStays();
@@ -209,6 +212,39 @@ void TestExplorer::listsWebFilesOfWorkingDirectory()
     QCOMPARE(e.files->directory(), QDir::toNativeSeparators(QDir::currentPath()));
     QCOMPARE(e.directories->directory(), QDir::currentPath());
     QTRY_COMPARE(e.files->names(), (QStringList{"PAGE.HTM", "style.CSS"}));
+}
+
+void TestExplorer::unlistableFilesNamed_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("one") << QList<QByteArray>{"caf\xE9.html", "notes\xE9.txt"}
+                         << QStringLiteral("caf\\xE9.html is not listed: its name is not valid UTF-8, which Pennix"
+                                           " cannot keep; rename it to open it");
+    QTest::newRow("two") << QList<QByteArray>{"a\xE9.htm", "b\xFF.css"}
+                         << QStringLiteral("2 files are not listed: their names are not valid UTF-8, which Pennix"
+                                           " cannot keep; rename them to open them (a\\xE9.htm, b\\xFF.css)");
+}
+
+// A web file whose name is not UTF-8 is left out of the list (Qt lists no
+// such name): the status bar names it, so that it is not simply missing.
+void TestExplorer::unlistableFilesNamed()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QString, note);
+    MainWindowFixture f;
+    f.environment.writeFile(QStringLiteral("plain.html"), "x");
+    for (const QByteArray &name : names)
+        f.environment.writeFileNamed(name, "x");
+    f.window = std::make_unique<TForm1>();
+    const Explorer e(f);
+
+    QTRY_VERIFY(f.window->findChild<QLabel *>(QStringLiteral("UnlistedNote")));
+    auto *shown = f.window->findChild<QLabel *>(QStringLiteral("UnlistedNote"));
+    QCOMPARE(shown->text(), note);
+    QVERIFY(!shown->isHidden());
+    QTRY_COMPARE(e.files->names(), QStringList{QStringLiteral("plain.html")});
+    QVERIFY(f.ui.errors.isEmpty());
 }
 
 void TestExplorer::openSteps_data()

@@ -1,5 +1,6 @@
 // The settings loader at start-up, the View toggles and the first-run text.
 #include "MainWindowFixture.h"
+#include "OpenCounter.h"
 
 #include <app/Unit1.h>
 #include <editor/Editor.h>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void unwritableSettingsReportedOnChange();
     void settingsWriteSucceedingAgainResets();
     void readOnlySettingsReportedOnce();
+    void typingReadsNoSettings_data();
+    void typingReadsNoSettings();
     void settingsFileNotRegular_data();
     void settingsFileNotRegular();
     void unwritableSettingsStopToggle();
@@ -367,6 +370,33 @@ void TestLoader::readOnlySettingsReportedOnce()
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("Unable to write to pennix.ini.")});
     QCOMPARE(f.control<QLabel>(QStringLiteral("StatusNotice"))->text(), QStringLiteral("Unable to write to pennix.ini."));
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("abc"));
+}
+
+void TestLoader::typingReadsNoSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("firstKeyWrites");
+    QTest::newRow("marker there") << QByteArray("[Desktop]\r\nNew=No\r\n") << false;
+    QTest::newRow("marker to write") << QByteArray("[Desktop]\r\nNew=Yes\r\n") << true;
+}
+
+// The change handler used to read the whole settings file with every key
+// (206 ms a key for a 100 MB file): once the marker is there, a key reads
+// nothing, whatever the file's size.
+void TestLoader::typingReadsNoSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, firstKeyWrites);
+    MainWindowFixture f(settings + QByteArray("[Other]\r\n") + QByteArray(1 << 20, ';') + "\r\n");
+    OpenCounter counter(f.environment.configFolder(), "pennix.ini");
+
+    f.window->RichEdit1->replaceSelection(QStringLiteral("a"));
+    QCOMPARE(counter.opens() > 0, firstKeyWrites);
+    for (int key = 0; key < 50; ++key)
+        f.window->RichEdit1->replaceSelection(QStringLiteral("b"));
+    QCOMPARE(counter.opens(), 0);
+    QVERIFY(f.environment.readFile(f.environment.settingsFile()).startsWith("[Desktop]\r\nNew=No\r\n"));
+    QVERIFY(f.ui.errors.isEmpty());
 }
 
 // A settings file that is a FIFO is never waited on, and one that is a link

@@ -5,6 +5,7 @@
 
 #include <app/Application.h>
 #include <app/Unit1.h>
+#include <controls/ElidingLabel.h>
 #include <dialogs/Unit3.h>
 #include <dialogs/Unit5.h>
 #include <editor/Editor.h>
@@ -21,6 +22,8 @@
 #include <QStatusBar>
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QScreen>
 #include <QTimer>
 #include <QApplication>
 #include <QTest>
@@ -43,6 +46,7 @@ private Q_SLOTS:
     void showingAgainBringsToFront_data();
     void showingAgainBringsToFront();
     void resizeGivesSpaceToEditor();
+    void longNameNeverWidensWindow();
 };
 
 void TestMainWindow::startUpState()
@@ -292,6 +296,38 @@ void TestMainWindow::resizeGivesSpaceToEditor()
     f.window->resize(1000, 600);
     QTRY_COMPARE(f.window->RichEdit1->width(), editorWidth + 200);
     QCOMPARE(f.control<QFrame>(QStringLiteral("Panel1"))->width(), panelWidth);
+}
+
+// A 250-character name used to make the window wider than the screen: the
+// page's panel set its minimum width. The panel and the caption now elide
+// it in the middle, keeping the file's own name in sight.
+void TestMainWindow::longNameNeverWidensWindow()
+{
+    MainWindowFixture f;
+    const QString name = QString(245, u'n') + QStringLiteral(".html");
+    const QString path = QDir(f.environment.workFolder()).filePath(name);
+    f.window->openFromCommandLine(path);
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const int screenWidth = f.window->screen()->availableGeometry().width();
+
+    QVERIFY2(f.window->minimumSizeHint().width() <= screenWidth, qPrintable(QString::number(f.window->minimumSizeHint().width())));
+    QVERIFY(f.window->width() <= screenWidth);
+    const auto *panel = f.control<ElidingLabel>(QStringLiteral("StatusPanel2"));
+    QCOMPARE(panel->text(), path);
+    QVERIFY(panel->shownText().contains(QChar(0x2026)));
+    QVERIFY(panel->shownText().endsWith(QStringLiteral("nnn.html")));
+    const QString caption = f.window->windowTitle();
+    QVERIFY2(caption.startsWith(QStringLiteral("Pennix 1.0 - ") + f.environment.workFolder().first(4)), qPrintable(caption));
+    QVERIFY(caption.contains(QChar(0x2026)));
+    QVERIFY(caption.endsWith(QStringLiteral("nnn.html")));
+    QVERIFY(f.window->fontMetrics().horizontalAdvance(caption) <= screenWidth);
+    QCOMPARE(f.window->CurrentFile, path);
+
+    // A name that fits is the caption as it stands.
+    const QString shortPath = QDir(f.environment.workFolder()).filePath(QStringLiteral("short.html"));
+    f.window->openFromCommandLine(shortPath);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Pennix 1.0 - ") + shortPath);
 }
 
 QTEST_MAIN(TestMainWindow)

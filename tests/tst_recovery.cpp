@@ -288,7 +288,7 @@ void TestRecovery::textWrittenAsItStands()
     TestEnvironment env;
     RecoveryStore store;
     const QString page = QStringLiteral("/site/index.html");
-    QVERIFY(store.write(page, Encoding::Utf8WithMark, {pieces.begin(), pieces.end()}));
+    QVERIFY(store.write(page, Encoding::Utf8WithMark, {pieces.begin(), pieces.end()}, FileStamp{}));
     QFile written(store.currentFile());
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QByteArray bytes = written.readAll();

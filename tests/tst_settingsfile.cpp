@@ -2,6 +2,7 @@
 // yes/no values, and what survives a write.
 #include "Failures.h"
 #include "FullDisk.h"
+#include "OpenCounter.h"
 #include "TestEnvironment.h"
 
 #include <core/Failure.h>
@@ -16,7 +17,6 @@
 
 #include <functional>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,37 +36,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
 }
-
-// Counts the times a file of a folder is opened, by anyone.
-class OpenCounter {
-public:
-    OpenCounter(const QString &folder, QByteArray name)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(std::move(name))
-    {
-        ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
-    }
-    ~OpenCounter() { ::close(m_fd); }
-
-    // The opens since the last call.
-    int opens()
-    {
-        int count = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
-            for (const char *at = buffer; at < buffer + got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(at);
-                if (event->len > 0 && m_name == event->name)
-                    ++count;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return count;
-    }
-
-private:
-    int m_fd;
-    QByteArray m_name;
-};
 
 } // namespace
 
@@ -99,6 +68,8 @@ private Q_SLOTS:
     void firstRunMarkerFailureRepeats();
     void firstRunMarkerReadAtStart_data();
     void firstRunMarkerReadAtStart();
+    void largeFileReadAsFarAsNeeded_data();
+    void largeFileReadAsFarAsNeeded();
 };
 
 void TestSettingsFile::parseInteger_data()
@@ -615,6 +586,48 @@ void TestSettingsFile::firstRunMarkerReadAtStart()
 
     QCOMPARE(counter.opens() > 0, written);
     QCOMPARE(file.readString(QStringLiteral("Desktop"), QStringLiteral("New"), QString()), QStringLiteral("No"));
+}
+
+void TestSettingsFile::largeFileReadAsFarAsNeeded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("sparseSize");  // the file made this large after its bytes, or 0
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("value");  // of its key "Key", "default" when it reads as missing
+    const QByteArray filler = "Other=" + QByteArray(80, 'x') + "\r\n";
+    const QByteArray megabytes = filler.repeated((3 << 20) / filler.size());
+    QTest::newRow("first section") << "[Desktop]\r\nKey=1\r\n[Other]\r\n" + megabytes << qint64(0)
+                                   << QStringLiteral("Desktop") << QStringLiteral("1");
+    QTest::newRow("section at the end") << "[Desktop]\r\nKey=1\r\n[Other]\r\n" + megabytes + "[Zoom]\r\nKey=2\r\n"
+                                        << qint64(0) << QStringLiteral("Zoom") << QStringLiteral("2");
+    QTest::newRow("first section past the first piece") << "[Desktop]\r\n" + megabytes + "Key=3\r\n[Zoom]\r\n"
+                                                        << qint64(0) << QStringLiteral("Desktop") << QStringLiteral("3");
+    QTest::newRow("a second one of the name does not count")
+        << "[Desktop]\r\nKey=1\r\n[Other]\r\n" + megabytes + "[Desktop]\r\nKey=4\r\n" << qint64(0)
+        << QStringLiteral("Desktop") << QStringLiteral("1");
+    QTest::newRow("missing") << "[Desktop]\r\nKey=1\r\n[Other]\r\n" + megabytes << qint64(0) << QStringLiteral("Zoom")
+                             << QStringLiteral("default");
+    // Too large for memory as a whole: its first section is read all the same.
+    QTest::newRow("3 GB, first section") << QByteArray("[Desktop]\r\nKey=5\r\n[Rest]\r\n") << (qint64(3) << 30)
+                                         << QStringLiteral("Desktop") << QStringLiteral("5");
+    QTest::newRow("3 GB, last section") << QByteArray("[Desktop]\r\nKey=5\r\n[Rest]\r\nKey=6\r\n") << (qint64(3) << 30)
+                                        << QStringLiteral("Rest") << QStringLiteral("default");
+}
+
+// A read used to take the whole file, however large: the change handler's
+// marker cost 206 ms a key with a 100 MB file. A section that ends in the
+// file's first megabyte is read from there alone.
+void TestSettingsFile::largeFileReadAsFarAsNeeded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, sparseSize);
+    QFETCH(QString, section);
+    QFETCH(QString, value);
+    TestEnvironment env;
+    env.writeSettings(bytes);
+    if (sparseSize > 0)
+        QCOMPARE(::truncate(QFile::encodeName(env.settingsFile()).constData(), sparseSize), 0);
+    QCOMPARE(SettingsFile(env.settingsFile()).readString(section, QStringLiteral("Key"), QStringLiteral("default")), value);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

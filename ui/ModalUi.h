@@ -28,11 +28,15 @@ struct FileDialogAnswer {
     int filterIndex = 0;
 };
 
-// A page a recovery file can give back, as the recovery question lists it.
+// A page a recovery file can give back, as the recovery question lists it,
+// or a recovery file that cannot be recovered as it is, listed to be
+// discarded.
 struct RecoveryOffer {
-    QString page;       // the page's name, empty for a page that had none
+    QString page;       // the page's name, empty for a page that had none or a file that does not say
     QDateTime written;
     qint64 size = 0;    // bytes
+    QString problem;    // why it cannot be recovered ("its encoding, KOI8-R, is not one Pennix knows"), or empty
+    QString file;       // the recovery file itself
 };
 
 // What the user chose for the recovery files: one of them given back or

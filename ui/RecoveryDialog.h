@@ -12,7 +12,8 @@ class QTreeWidget;
 // The question at start-up when pages were left unsaved by a program that
 // ended without saving them: which one to recover, which to discard, or all
 // of them later. The list shows each page, when its recovery file was
-// written and how large it is.
+// written and how large it is, and for a recovery file that cannot be
+// recovered as it is, why: such a one can only be discarded or kept.
 class RecoveryDialog : public QDialog {
     Q_OBJECT
 
@@ -26,6 +27,7 @@ private:
     void buildControls(const QList<RecoveryOffer> &offers);
     void wire();
     void choose(RecoveryAnswer::Action action);
+    int currentIndex() const;
 
     QLabel *RecoveryLabel = nullptr;
     QTreeWidget *RecoveryList = nullptr;
@@ -33,4 +35,5 @@ private:
     QPushButton *DiscardButton = nullptr;
     QPushButton *LaterButton = nullptr;
     RecoveryAnswer m_answer;
+    QList<bool> m_recoverable;  // by row
 };

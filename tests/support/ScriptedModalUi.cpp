@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <utility>
+
 ScriptedModalUi::~ScriptedModalUi()
 {
     setModalUi(nullptr);
@@ -79,6 +81,8 @@ std::optional<int> ScriptedModalUi::askLineNumber(QWidget *, int current)
 RecoveryAnswer ScriptedModalUi::askRecovery(QWidget *, const QList<RecoveryOffer> &offers)
 {
     recoveryOffers << offers;
+    if (whileRecoveryAsked)
+        std::exchange(whileRecoveryAsked, nullptr)();
     if (recoveryAnswers.empty()) {
         unexpected << QStringLiteral("recovery");
         return {};

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 // Answers the program's modal questions from a script and records what was
 // asked, so tests drive the document commands without a display.
@@ -23,6 +24,8 @@ public:
     std::deque<std::optional<FileDialogAnswer>> fileAnswers;
     std::deque<std::optional<int>> lineAnswers;
     std::deque<RecoveryAnswer> recoveryAnswers;
+    // Runs while the recovery question is up: what another program does meanwhile.
+    std::function<void()> whileRecoveryAsked;
 
     int saveChangesAsked = 0;
     QStringList questions;   // the other Yes/No questions, as asked

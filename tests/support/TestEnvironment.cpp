@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <ftw.h>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <unistd.h>
 
 TestEnvironment::TestEnvironment()
     : m_previousDir(QDir::currentPath()), m_previousState(qgetenv("XDG_STATE_HOME"))
@@ -45,6 +48,18 @@ QString TestEnvironment::writeFile(const QString &name, const QByteArray &bytes)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
+    return path;
+}
+
+QByteArray TestEnvironment::writeFileNamed(const QByteArray &name, const QByteArray &bytes) const
+{
+    const QByteArray path = QFile::encodeName(workFolder()) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+        Q_UNUSED(written);
+        ::close(fd);
+    }
     return path;
 }
 

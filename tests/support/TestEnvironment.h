@@ -17,6 +17,9 @@ public:
     QString settingsFile() const;
     // A file in the working folder, written with the given bytes.
     QString writeFile(const QString &name, const QByteArray &bytes) const;
+    // The same for a name given as the bytes the system keeps (one that is
+    // not UTF-8, say), relative to the working folder; gives its path's bytes.
+    QByteArray writeFileNamed(const QByteArray &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &path) const;
     // The settings file, with its folder, holding exactly these bytes.
     void writeSettings(const QByteArray &bytes) const;
