@@ -146,7 +146,10 @@ bool RecoveryStore::isOwned(const QString &session) const
     // A lock nobody holds is left from a program that ended without removing
     // it; its session never comes back. A lock that cannot be tried at all
     // counts as held: a file is never offered while its program may run.
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Tried shared, so that two programs starting at once, trying the same
+    // dead program's lock, both see it free: only its owner holds it
+    // exclusively.
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
     if (free)
         ::unlink(path.constData());
     ::close(fd);

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <string>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 using RecoveryFile::Content;
@@ -138,6 +139,7 @@ private Q_SLOTS:
     void unrecoverableFilesReported();
     void secondAdopterIsTold();
     void twoProgramsRecoverAtOnce();
+    void orphanSeenWhileAnotherProgramChecksIt();
 };
 
 void TestRecovery::startHelper(QProcess &helper, const QString &folder, const QString &page)
@@ -569,6 +571,32 @@ void TestRecovery::twoProgramsRecoverAtOnce()
         helper.closeWriteChannel();
         QVERIFY(helper.waitForFinished(10000));
     }
+}
+
+// Two programs starting at once both try the lock of the program that was
+// killed: while one of them holds it to try it, the other used to take the
+// orphan for a running program's, and never offered it.
+void TestRecovery::orphanSeenWhileAnotherProgramChecksIt()
+{
+    TestEnvironment env;
+    const QString folder = RecoveryStore::defaultFolder();
+    leaveOrphan(folder, QStringLiteral("a.htm.1-gone.recovery"),
+                RecoveryFile::encode({QStringLiteral("/a.htm"), Encoding::Utf8, {QStringLiteral("typed")}}));
+    const QString lock = leaveOrphan(folder, QStringLiteral("1-gone.lock"), QByteArray());
+    QFile checking(lock);
+    QVERIFY(checking.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(checking.handle(), LOCK_SH | LOCK_NB), 0);
+
+    RecoveryStore store;
+    QCOMPARE(pages(store.orphans()), QStringList{QStringLiteral("/a.htm")});
+
+    // Its own program, running, holds it exclusively: then it is not offered.
+    checking.close();
+    leaveOrphan(folder, QStringLiteral("1-gone.lock"), QByteArray());
+    QFile running(lock);
+    QVERIFY(running.open(QIODevice::ReadWrite));
+    QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+    QVERIFY(RecoveryStore().orphans().isEmpty());
 }
 
 int main(int argc, char *argv[])
