@@ -7,6 +7,7 @@
 #include <controls/FileListBox.h>
 #include <core/Failure.h>
 #include <core/FileWatch.h>
+#include <core/RecoveryFile.h>
 #include <editor/Editor.h>
 #include <settings/RecentPages.h>
 #include <ui/Guard.h>
@@ -372,6 +373,16 @@ void TestDocuments::everyLoadCountsWrappedLines_data()
         f.window->RichEdit1->setWordWrap(false);
         f.window->RichEdit1->setWordWrap(true);
         f.trigger(QStringLiteral("ReopenWindows1252"));
+    });
+    QTest::newRow("Recover") << LoadStep([](MainWindowFixture &f, const QString &path) {
+        const QString folder = QDir(f.environment.stateFolder()).filePath(QStringLiteral("pennix"));
+        QDir().mkpath(folder);
+        QFile left(QDir(folder).filePath(QStringLiteral("one line.html.1-gone.recovery")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(RecoveryFile::encode({path, TextCodec::Encoding::Utf8, {QStringLiteral("left ").repeated(120)}}));
+        left.close();
+        f.ui.recoveryAnswers.push_back({RecoveryAnswer::Action::Recover, 0});
+        f.window->offerRecovery();
     });
     QTest::newRow("reload after another program's change") << LoadStep([](MainWindowFixture &f, const QString &path) {
         f.window->openFromCommandLine(path);
