@@ -68,6 +68,8 @@ TForm1::TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent)
       IniFile(std::make_unique<SettingsFile>(SettingsLocation::filePath())),
       OpenDialog1(FileDialogRequest::Mode::Open, QStringLiteral("Open ..."), openFilters(), QStringLiteral(".html")),
       SaveDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Save As ..."), saveFilters(), QStringLiteral(".html")),
+      ExportDialog1(FileDialogRequest::Mode::Save, QStringLiteral("Export as PDF"),
+                    {{QStringLiteral("PDF (*.pdf)"), QStringLiteral("*.pdf")}}, QStringLiteral(".pdf")),
       m_document(new DocumentFile(this)),
       m_recovery(new RecoverySchedule(recoveryTimings, this)),
       m_firstRunMarker(std::make_unique<FirstRunMarker>()),
@@ -91,6 +93,7 @@ TForm1::TForm1(const RecoveryTimings &recoveryTimings, QWidget *parent)
     runGuarded(this, [this] { restorePreview(); });
     runGuarded(this, [this] { restoreZoom(); });
     runGuarded(this, [this] { restoreLineNumbers(); });
+    runGuarded(this, [this] { restoreCompletion(); });
     // Typing right after start goes into the page; Tab still passes the editor by.
     RichEdit1->setFocus();
 }

@@ -89,11 +89,20 @@ private:
     void RichEdit1Change();
     void New();
     void New2();
+    // The page's name, file and body colours as New gives them.
+    void startUntitledPage();
     void Open();
     void Open2();
     void Save();
     bool SaveAs();  // true when the page was written
     void Print1Click();
+    // File > Export as PDF: the page as Print lays it out, to a PDF file.
+    void ExportAsPdf1Click();
+    // File > New from Template (Unit1Templates.cpp): the built-in HTML5 page
+    // and the user's own, each opened as a new page as New opens its own.
+    void prepareTemplates(QMenu &templates);
+    void listTemplates();
+    void newFromTemplate(const std::function<QByteArray()> &page);
     void Exit1Click();
     // Opens a file as the page, as Open does once its dialog is confirmed: the
     // caret at the start.
@@ -139,6 +148,8 @@ private:
     // Line numbers beside the page, off until the user turns them on.
     void LineNumbers1Click();
     void restoreLineNumbers();
+    void CompleteAsYouType1Click();
+    void restoreCompletion();
 
     // The live preview and the page in the desktop's browser (Unit1Preview.cpp).
     void LivePreview1Click();
@@ -157,6 +168,13 @@ private:
     void SpeedButton6Click();
     void SelectAll1Click();
     void insertFragment(const QString &text, int stepBack);
+
+    // Insert menu (Unit1Insert.cpp): today's fragments, the caret where the
+    // text goes; a table of the size asked for; the selection wrapped in a tag.
+    void insertHtml(const QString &text, int caret);
+    void insertList(QStringView name);
+    void InsertTable1Click();
+    void WrapInTag1Click();
     void Undo1Click();
     void Redo1Click();
 
@@ -261,6 +279,7 @@ private:
     QAction *StatusBar2 = nullptr;
     QAction *Wizards2 = nullptr;
     QAction *LineNumbers1 = nullptr;
+    QAction *CompleteAsYouType1 = nullptr;
     QAction *LivePreview1 = nullptr;
     QAction *PreviewInBrowser1 = nullptr;
     QAction *Body1 = nullptr;
@@ -270,6 +289,8 @@ private:
 
     FileDialog OpenDialog1;
     FileDialog SaveDialog1;
+    FileDialog ExportDialog1;  // Export as PDF
+    QMenu *m_templatesMenu = nullptr;  // New from Template's pages
 
     DocumentFile *m_document = nullptr;  // the page's file on disk
     RecoverySchedule *m_recovery = nullptr;

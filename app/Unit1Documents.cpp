@@ -8,6 +8,7 @@
 #include <core/FileNames.h>
 #include <core/TextFile.h>
 #include <editor/Editor.h>
+#include <html/PageTemplates.h>
 #include <preview/PreviewPanel.h>
 #include <printing/DocumentPrinter.h>
 #include <settings/FirstRunMarker.h>
@@ -111,7 +112,7 @@ void TForm1::New()
         New2();
 }
 
-void TForm1::New2()
+void TForm1::startUntitledPage()
 {
     bodyColors = {.BodyBgColor = QStringLiteral("White"),
                   .BodyTextColor = QStringLiteral("Black"),
@@ -122,6 +123,11 @@ void TForm1::New2()
     setDocumentName(kUntitled);
     m_document->forget();
     setEncoding(m_document->encoding());
+}
+
+void TForm1::New2()
+{
+    startUntitledPage();
 
     RichEdit1->clear();
     for (const QString &line : newPageSkeleton(bodyColors))
@@ -136,6 +142,20 @@ void TForm1::New2()
     // The caret goes between the two spaces of the title: 8 characters past "<".
     if (RichEdit1->findNext(QStringLiteral("<TITLE>")))
         RichEdit1->setSelStart(RichEdit1->selStart() + 8);
+}
+
+// As New makes its page, from the template's text; a template that cannot
+// be read leaves the page as it was.
+void TForm1::newFromTemplate(const std::function<QByteArray()> &page)
+{
+    if (promptToSaveChanges() != ChangesPrompt::GoOn)
+        return;
+    QByteArray text = page();
+    startUntitledPage();
+    RichEdit1->loadUtf8(std::move(text));
+    RichEdit1->setFocus();
+    markClean();
+    RichEdit1->setSelStart(Html::templateCaret(RichEdit1->text()));
 }
 
 void TForm1::Open()
@@ -270,6 +290,16 @@ bool TForm1::SaveAs()
 void TForm1::Print1Click()
 {
     DocumentPrinter::printOnDefaultPrinter(RichEdit1->text(), RichEdit1->textFont(), RichEdit1->textColor(), CurrentFile);
+}
+
+void TForm1::ExportAsPdf1Click()
+{
+    ExportDialog1.setStartFolder(pageFolder());
+    if (!ExportDialog1.execute(this))
+        return;
+    const QString path = QDir::toNativeSeparators(ExportDialog1.fileName());
+    DocumentPrinter::exportPdf(path, RichEdit1->text(), RichEdit1->textFont(), RichEdit1->textColor(), CurrentFile);
+    StatusBar1->showNotice(QStringLiteral("Exported as ") + path);
 }
 
 void TForm1::Exit1Click()

@@ -10,6 +10,7 @@
 #include <dialogs/Unit5.h>
 #include <editor/Editor.h>
 #include <editor/FindBar.h>
+#include <html/Fragments.h>
 #include <ui/Guard.h>
 #include <ui/ShortcutFallback.h>
 #include <ui/WindowSetup.h>
@@ -30,11 +31,21 @@ QList<MenuColumn> TForm1::menuTable()
     const auto ctrl = [](QKeyCombination key) {
         return QKeySequence(QKeyCombination(key.keyboardModifiers() | Qt::ControlModifier, key.key()));
     };
+    // An Insert item: an element with nothing in it, the caret between its tags.
+    const auto element = [](QStringView name) {
+        return [name](TForm1 &window) {
+            const Html::Fragment fragment = Html::emptyElement(name);
+            window.insertHtml(fragment.text, fragment.caret);
+        };
+    };
+    const auto list = [](QStringView name) { return [name](TForm1 &window) { window.insertList(name); }; };
     const MenuRow separator;
     return {
         {u"File1", u"&File", {
             {.name = u"New1", .caption = u"&New", .handler = &TForm1::New, .keys = {ctrl(Qt::Key_N)},
              .field = &TForm1::New1},
+            // Its pages are listed each time the File menu opens (Unit1Templates.cpp).
+            {.name = u"NewFromTemplate1", .caption = u"New &from Template", .submenu = &TForm1::prepareTemplates},
             {.name = u"Open1", .caption = u"&Open", .handler = &TForm1::Open, .keys = {ctrl(Qt::Key_O)},
              .field = &TForm1::Open1},
             // Its pages are listed each time the File menu opens (Unit1Recent.cpp).
@@ -48,6 +59,7 @@ QList<MenuColumn> TForm1::menuTable()
             separator,
             {.name = u"Print1", .caption = u"&Print", .handler = &TForm1::Print1Click, .keys = {ctrl(Qt::Key_P)},
              .field = &TForm1::Print1},
+            {.name = u"ExportAsPdf1", .caption = u"E&xport as PDF\u2026", .handler = &TForm1::ExportAsPdf1Click},
             separator,
             {.name = u"Preferences1", .caption = u"Preferen&ces", .handler = &TForm1::Preferences1Click,
              .field = &TForm1::Preferences1},
@@ -91,6 +103,9 @@ QList<MenuColumn> TForm1::menuTable()
             // Unchecked at start: see Unit1Settings.cpp.
             {.name = u"LineNumbers1", .caption = u"&Line Numbers", .handler = &TForm1::LineNumbers1Click,
              .field = &TForm1::LineNumbers1},
+            // Checked at start unless the settings say otherwise: see Unit1Settings.cpp.
+            {.name = u"CompleteAsYouType1", .caption = u"&Complete as You Type",
+             .handler = &TForm1::CompleteAsYouType1Click, .field = &TForm1::CompleteAsYouType1},
             separator,
             // Their keys and the preview's check mark: see Unit1Preview.cpp.
             {.name = u"LivePreview1", .caption = u"Live &Preview", .handler = &TForm1::LivePreview1Click,
@@ -120,6 +135,25 @@ QList<MenuColumn> TForm1::menuTable()
             separator,
             {.name = u"Font1", .caption = u"Font Size +1", .handler = fragment(u"<FONT SIZE=\"+1\"></FONT>", 7), .key = 0x60BB},
             {.name = u"Font2", .caption = u"Font Size -1", .handler = fragment(u"<FONT SIZE=\"-1\"></FONT>", 7), .key = 0x60BD},
+        }},
+        {u"Insert1", u"&Insert", {
+            {.name = u"InsertLink1", .caption = u"&Link",
+             .handler = [](TForm1 &window) { window.insertHtml(Html::link().text, Html::link().caret); },
+             .keys = {ctrl(Qt::Key_K)}},
+            separator,
+            {.name = u"InsertBulletedList1", .caption = u"&Bulleted List", .handler = list(u"ul")},
+            {.name = u"InsertNumberedList1", .caption = u"&Numbered List", .handler = list(u"ol")},
+            {.name = u"InsertListItem1", .caption = u"List &Item", .handler = element(u"li")},
+            separator,
+            {.name = u"InsertTable1", .caption = u"&Table\u2026", .handler = &TForm1::InsertTable1Click},
+            separator,
+            {.name = u"InsertStrong1", .caption = u"&Strong", .handler = element(u"strong"), .keys = {ctrl(Qt::Key_B)}},
+            {.name = u"InsertEmphasis1", .caption = u"&Emphasis", .handler = element(u"em"), .keys = {ctrl(Qt::Key_I)}},
+            {.name = u"InsertDiv1", .caption = u"&Div", .handler = element(u"div")},
+            {.name = u"InsertSpan1", .caption = u"S&pan", .handler = element(u"span")},
+            {.name = u"InsertParagraph1", .caption = u"P&aragraph", .handler = element(u"p")},
+            separator,
+            {.name = u"WrapInTag1", .caption = u"&Wrap Selection in Tag\u2026", .handler = &TForm1::WrapInTag1Click},
         }},
         {u"Wizards1", u"&Wizards", {
             {.name = u"Body1", .caption = u"&Body", .handler = &TForm1::SpeedButtonBodyClick, .field = &TForm1::Body1},

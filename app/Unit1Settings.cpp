@@ -106,6 +106,23 @@ void TForm1::LineNumbers1Click()
     RichEdit1->setLineNumbers(on);
 }
 
+void TForm1::restoreCompletion()
+{
+    CompleteAsYouType1->setCheckable(true);
+    const bool on = IniFile->readBool(View::section, View::completeAsYouType, true);
+    CompleteAsYouType1->setChecked(on);
+    RichEdit1->setCompletesAsTyped(on);
+}
+
+void TForm1::CompleteAsYouType1Click()
+{
+    const bool on = !RichEdit1->completesAsTyped();
+    CompleteAsYouType1->setChecked(!on);  // as it was, until the setting is written
+    IniFile->writeBool(View::section, View::completeAsYouType, on);
+    CompleteAsYouType1->setChecked(on);
+    RichEdit1->setCompletesAsTyped(on);
+}
+
 void TForm1::zoomTo(int steps)
 {
     RichEdit1->setZoom(steps);

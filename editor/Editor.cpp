@@ -644,21 +644,32 @@ void Editor::completeClosingTag()
 
 // Just typed a line break: the new line starts with the spaces and tabs the
 // line it split starts with, as a typed part of the same change.
+QByteArray Editor::indentOfLine(long line) const
+{
+    const long start = m_view->send(Sci::SCI_POSITIONFROMLINE, line);
+    const long end = m_view->send(Sci::SCI_GETLINEENDPOSITION, line);
+    QByteArray indent;
+    for (long pos = start; pos < end; ++pos) {
+        const auto byte = static_cast<char>(m_view->send(Sci::SCI_GETCHARAT, pos));
+        if (byte != ' ' && byte != '\t')
+            break;
+        indent += byte;
+    }
+    return indent;
+}
+
+QString Editor::caretLineIndent() const
+{
+    return QString::fromLatin1(indentOfLine(m_view->send(Sci::SCI_LINEFROMPOSITION, m_view->send(Sci::SCI_GETCURRENTPOS))));
+}
+
 void Editor::indentNewLine()
 {
     const long caret = m_view->send(Sci::SCI_GETCURRENTPOS);
     const long line = m_view->send(Sci::SCI_LINEFROMPOSITION, caret);
     if (line == 0)
         return;
-    const long split = m_view->send(Sci::SCI_POSITIONFROMLINE, line - 1);
-    const long splitEnd = m_view->send(Sci::SCI_GETLINEENDPOSITION, line - 1);
-    QByteArray indent;
-    for (long pos = split; pos < splitEnd; ++pos) {
-        const auto byte = static_cast<char>(m_view->send(Sci::SCI_GETCHARAT, pos));
-        if (byte != ' ' && byte != '\t')
-            break;
-        indent += byte;
-    }
+    const QByteArray indent = indentOfLine(line - 1);
     if (!indent.isEmpty())
         m_view->send(Sci::SCI_ADDTEXT, indent.size(), indent.constData());
 }

@@ -96,6 +96,8 @@ public:
     // Selects that stretch and scrolls it into view; the focus stays where it is.
     void showSelection(int start, int length);
 
+    // The spaces and tabs the caret's line starts with.
+    QString caretLineIndent() const;
     // Lines of the text, counted from 1 (a wrapped line is one line here).
     int caretLine() const;
     // Where the selection starts (the caret, with nothing selected): its
@@ -235,6 +237,7 @@ private:
     int findFrom(int startOffset, const QString &what) const;
     void completeClosingTag();
     void indentNewLine();
+    QByteArray indentOfLine(long line) const;
     void fitLineNumbers();
     void refreshLineNumberLook();
     QList<Mark> inOffsets(const auto &drawn) const;

@@ -40,10 +40,12 @@ inline constexpr QLatin1StringView section{"Zoom"};
 inline constexpr QLatin1StringView steps{"Steps"};
 } // namespace Zoom
 
-// How the page is shown: whether its lines are numbered.
+// How the page is shown and helped: whether its lines are numbered, whether
+// names are completed as they are typed.
 namespace View {
 inline constexpr QLatin1StringView section{"View"};
 inline constexpr QLatin1StringView lineNumbers{"LineNumbers"};
+inline constexpr QLatin1StringView completeAsYouType{"CompleteAsYouType"};
 } // namespace View
 
 // Whether the live preview is shown.

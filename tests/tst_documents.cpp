@@ -19,8 +19,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QMenu>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -142,6 +145,8 @@ private Q_SLOTS:
     void latin1NameRefused();
     void saveAsBesideLatin1NameRefused();
     void printWithoutPrinterReportsIt();
+    void exportAsPdf();
+    void exportAsPdfCancelled();
 };
 
 void TestDocuments::newOnCleanPage()
@@ -1205,6 +1210,50 @@ void TestDocuments::printWithoutPrinterReportsIt()
     QCOMPARE(f.ui.errors, QStringList{QStringLiteral("There is no default printer. Install a printer and make it the default.")});
     QCOMPARE(f.window->RichEdit1->text(), QStringLiteral("to print"));
     QVERIFY(f.window->RichEdit1->isModified());
+}
+
+// File > Export as PDF, with no printer at all: the page's text read back
+// from the file, line for line; the page itself untouched.
+void TestDocuments::exportAsPdf()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is needed to read the PDF");
+    MainWindowFixture f;
+    const QString page = QStringLiteral("<html>\r\n<body>\r\n  <p>Grüße &amp; €</p>\r\n</body>\r\n</html>\r\n");
+    f.window->RichEdit1->setText(page);
+    // pdftotext tells spaces exactly in a font of one width.
+    f.window->RichEdit1->setTextFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    const QString path = f.environment.workFolder() + QStringLiteral("/page.pdf");
+    f.ui.answerFile(path);
+    f.trigger(QStringLiteral("ExportAsPdf1"));
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QCOMPARE(f.ui.fileRequests.first().title, QStringLiteral("Export as PDF"));
+    QCOMPARE(f.ui.fileRequests.first().filters.size(), 1);
+    QVERIFY(f.ui.fileRequests.first().filters.first().startsWith(QStringLiteral("PDF (*.pdf)")));
+    QVERIFY(f.ui.errors.isEmpty());
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                                                  QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished());
+    QStringList read = QString::fromUtf8(pdftotext.readAllStandardOutput()).remove(QLatin1Char('\f')).split(QLatin1Char('\n'));
+    while (!read.isEmpty() && read.last().trimmed().isEmpty())
+        read.removeLast();
+    QStringList lines = page.split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    QCOMPARE(read, lines);
+    QCOMPARE(f.window->RichEdit1->text(), page);
+}
+
+void TestDocuments::exportAsPdfCancelled()
+{
+    MainWindowFixture f;
+    f.window->RichEdit1->setText(QStringLiteral("x"));
+    f.ui.cancelFile();
+    f.trigger(QStringLiteral("ExportAsPdf1"));
+    QCOMPARE(f.ui.fileRequests.size(), 1);
+    QVERIFY(QDir(f.environment.workFolder()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    QVERIFY(f.ui.errors.isEmpty());
 }
 
 QTEST_MAIN(TestDocuments)

@@ -76,20 +76,24 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");  // "-" for a separator
     QTest::newRow("File") << "&File"
-                          << QStringList{"&New", "&Open", "Open Recen&t", "&Save", "Save &As ...",
-                                         "&Reopen with Encoding", "Save &with Encoding", "-", "&Print", "-",
-                                         "Preferen&ces", "-", "&Exit"};
+                          << QStringList{"&New", "New &from Template", "&Open", "Open Recen&t", "&Save",
+                                         "Save &As ...", "&Reopen with Encoding", "Save &with Encoding", "-",
+                                         "&Print", "E&xport as PDF\u2026", "-", "Preferen&ces", "-", "&Exit"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"&Undo", "&Redo", "-", "Cut", "Copy", "Paste", "-", "Select All"};
     QTest::newRow("Search") << "&Search"
                             << QStringList{"&Find ...", "Find &Next", "Find &Previous", "&Replace ...", "-",
                                            "&Go to Line ..."};
     QTest::newRow("View") << "&View"
-                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "&Line Numbers", "-",
-                                         "Live &Preview", "Preview in &Browser", "-", "Zoom &In", "Zoom &Out",
-                                         "&Normal Size"};
+                          << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "&Line Numbers",
+                                         "&Complete as You Type", "-", "Live &Preview", "Preview in &Browser", "-",
+                                         "Zoom &In", "Zoom &Out", "&Normal Size"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",
                                          "Non-breaking Space", "Paragraph", "-", "Font Size +1", "Font Size -1"};
+    QTest::newRow("Insert") << "&Insert"
+                            << QStringList{"&Link", "-", "&Bulleted List", "&Numbered List", "List &Item", "-",
+                                           "&Table\u2026", "-", "&Strong", "&Emphasis", "&Div", "S&pan", "P&aragraph",
+                                           "-", "&Wrap Selection in Tag\u2026"};
     QTest::newRow("Wizards") << "&Wizards" << QStringList{"&Body", "&Font", "&Image"};
     QTest::newRow("Help") << "&Help" << QStringList{"&About"};
 }

@@ -72,7 +72,7 @@ void TestStandardKeys::menuBarOrder()
     QStringList titles;
     for (QAction *menu : f.window->menuBar()->actions())
         titles << menu->text();
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "&Tags", "&Wizards", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Search", "&View", "&Tags", "&Insert", "&Wizards", "&Help"}));
 }
 
 void TestStandardKeys::keysRunTheirItems_data()

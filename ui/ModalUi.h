@@ -47,6 +47,12 @@ struct RecoveryAnswer {
     int index = -1;
 };
 
+// Insert > Table: how many rows and columns.
+struct TableSize {
+    int rows = 0;
+    int columns = 0;
+};
+
 // Every modal question the program asks goes through this interface, so that
 // tests can answer them without a display.
 class ModalUi {
@@ -68,6 +74,11 @@ public:
     virtual std::optional<int> askLineNumber(QWidget *parent, int current) = 0;
     // The pages recovery files can give back, newest first.
     virtual RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) = 0;
+    // Insert > Table: the rows and columns asked for; nothing when cancelled.
+    virtual std::optional<TableSize> askTableSize(QWidget *parent) = 0;
+    // Wrap Selection in Tag: the tag typed (a name, perhaps with attributes),
+    // the names offered as it is typed; nothing when cancelled.
+    virtual std::optional<QString> askTag(QWidget *parent, const QStringList &names) = 0;
 };
 
 // The interface in force: the real Qt dialogs unless a test installed its own.

@@ -4,10 +4,16 @@
 #include <ui/RecoveryDialog.h>
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QSpinBox>
 
 #include <limits>
 
@@ -29,6 +35,30 @@ int filterIndexOf(const QStringList &filters, const QString &selected)
     }
     return 0;
 }
+
+// A dialog of a few fields in a form, with OK and Cancel.
+class FormDialog : public QDialog {
+public:
+    FormDialog(QWidget *parent, const QString &title) : QDialog(parent)
+    {
+        setWindowTitle(title);
+        m_form = new QFormLayout(this);
+    }
+
+    void addRow(const QString &label, QWidget *field) { m_form->addRow(label, field); }
+
+    bool confirmed()
+    {
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        m_form->addRow(buttons);
+        return exec() == QDialog::Accepted;
+    }
+
+private:
+    QFormLayout *m_form;
+};
 
 } // namespace
 
@@ -116,4 +146,38 @@ RecoveryAnswer QtModalUi::askRecovery(QWidget *parent, const QList<RecoveryOffer
     RecoveryDialog dialog(offers, parent);
     dialog.exec();
     return dialog.answer();
+}
+
+std::optional<TableSize> QtModalUi::askTableSize(QWidget *parent)
+{
+    FormDialog dialog(parent, QStringLiteral("Table"));
+    const auto spinBox = [&dialog](const char *name, int value) {
+        auto *box = new QSpinBox(&dialog);
+        box->setObjectName(QLatin1StringView(name));
+        box->setRange(1, 100);
+        box->setValue(value);
+        return box;
+    };
+    QSpinBox *rows = spinBox("Rows", 2);
+    QSpinBox *columns = spinBox("Columns", 2);
+    dialog.addRow(QStringLiteral("&Rows:"), rows);
+    dialog.addRow(QStringLiteral("&Columns:"), columns);
+    rows->selectAll();
+    if (!dialog.confirmed())
+        return std::nullopt;
+    return TableSize{rows->value(), columns->value()};
+}
+
+std::optional<QString> QtModalUi::askTag(QWidget *parent, const QStringList &names)
+{
+    FormDialog dialog(parent, QStringLiteral("Wrap Selection in Tag"));
+    auto *tag = new QLineEdit(&dialog);
+    tag->setObjectName(QStringLiteral("Tag"));
+    auto *completer = new QCompleter(names, tag);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    tag->setCompleter(completer);
+    dialog.addRow(QStringLiteral("&Tag:"), tag);
+    if (!dialog.confirmed())
+        return std::nullopt;
+    return tag->text();
 }

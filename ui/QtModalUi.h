@@ -12,4 +12,6 @@ public:
     void showError(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
     RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
+    std::optional<TableSize> askTableSize(QWidget *parent) override;
+    std::optional<QString> askTag(QWidget *parent, const QStringList &names) override;
 };

@@ -28,8 +28,8 @@ text_then_caret_to() {  # offset from the start
 xdotool type --delay 20 'ab'
 xdotool key Left
 
-# Alt and a letter or digit: the menus take F, E, S, V, T, W and H.
-for key in a b c d g i j k l m n o p q r u x y z 1 2 3 4 5 6 7 8 9 0; do
+# Alt and a letter or digit: the menus take F, E, S, V, T, I, W and H.
+for key in a b c d g j k l m n o p q r u x y z 1 2 3 4 5 6 7 8 9 0; do
     xdotool key --clearmodifiers "alt+$key"
 done
 sleep 0.3

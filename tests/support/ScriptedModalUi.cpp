@@ -91,3 +91,27 @@ RecoveryAnswer ScriptedModalUi::askRecovery(QWidget *, const QList<RecoveryOffer
     recoveryAnswers.pop_front();
     return answer;
 }
+
+std::optional<TableSize> ScriptedModalUi::askTableSize(QWidget *)
+{
+    ++tableSizesAsked;
+    if (tableAnswers.empty()) {
+        unexpected << QStringLiteral("table size");
+        return std::nullopt;
+    }
+    const std::optional<TableSize> answer = tableAnswers.front();
+    tableAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedModalUi::askTag(QWidget *, const QStringList &names)
+{
+    tagNamesOffered << names;
+    if (tagAnswers.empty()) {
+        unexpected << QStringLiteral("tag");
+        return std::nullopt;
+    }
+    const std::optional<QString> answer = tagAnswers.front();
+    tagAnswers.pop_front();
+    return answer;
+}

@@ -26,6 +26,8 @@ public:
     std::deque<RecoveryAnswer> recoveryAnswers;
     // Runs while the recovery question is up: what another program does meanwhile.
     std::function<void()> whileRecoveryAsked;
+    std::deque<std::optional<TableSize>> tableAnswers;
+    std::deque<std::optional<QString>> tagAnswers;
 
     int saveChangesAsked = 0;
     QStringList questions;   // the other Yes/No questions, as asked
@@ -34,6 +36,8 @@ public:
     QStringList errors;      // as the error box shows them
     QList<int> lineQuestions;  // the line each Go to Line question offered
     QList<QList<RecoveryOffer>> recoveryOffers;  // each recovery question's list
+    int tableSizesAsked = 0;
+    QList<QStringList> tagNamesOffered;  // the names each tag question offered
     QStringList unexpected;  // questions nobody scripted
 
     bool askSaveChanges(QWidget *parent) override;
@@ -43,6 +47,8 @@ public:
     void showError(QWidget *parent, const QString &message) override;
     std::optional<int> askLineNumber(QWidget *parent, int current) override;
     RecoveryAnswer askRecovery(QWidget *parent, const QList<RecoveryOffer> &offers) override;
+    std::optional<TableSize> askTableSize(QWidget *parent) override;
+    std::optional<QString> askTag(QWidget *parent, const QStringList &names) override;
 
     // Convenience: a confirmed file dialog with the first filter.
     void answerFile(const QString &path, int filterIndex = 0) { fileAnswers.push_back(FileDialogAnswer{path, filterIndex}); }
