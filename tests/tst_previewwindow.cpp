@@ -91,7 +91,7 @@ void TestPreviewWindow::viewItemsAndKeys()
         if (key.hasMatch())
             accessKeys << key.captured(1).toUpper();
     }
-    QCOMPARE(accessKeys.size(), 9);
+    QCOMPARE(accessKeys.size(), 10);
     QCOMPARE(QSet<QString>(accessKeys.cbegin(), accessKeys.cend()).size(), accessKeys.size());
     QMultiHash<QKeySequence, QString> owners;
     for (QAction *action : f.window->findChildren<QAction *>()) {
