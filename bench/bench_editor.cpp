@@ -129,13 +129,15 @@ struct Loaded {
     std::unique_ptr<QTimer> recoveryTimer = std::make_unique<QTimer>();
 };
 
-// A page, whether the editor helps with HTML on it, whether it wraps, and
-// whether it shows line numbers with the caret's place in the status bar.
+// A page, whether the editor helps with HTML on it, whether it wraps,
+// whether it shows line numbers with the caret's place in the status bar, and
+// whether names are completed as they are typed (with the help with HTML).
 struct Setup {
     Page page;
     bool html;
     bool wrap = false;
     bool lines = false;
+    bool completion = true;
     friend auto operator<=>(const Setup &, const Setup &) = default;
 };
 
@@ -180,6 +182,7 @@ Loaded &loadedPage(Setup setup)
         loaded.editor->resize(setup.wrap ? 400 : 900, 700);
         loaded.editor->show();
         loaded.editor->setHtmlAssistance(setup.html);
+        loaded.editor->setCompletesAsTyped(setup.completion);
         // What the main window's change handler reads for its status bar, and
         // the recovery file's timer it moves on.
         loaded.recoveryTimer->setSingleShot(true);
@@ -212,11 +215,12 @@ void reportMemory(benchmark::State &state)
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void typeCharacter(Editor &editor)
+void typeCharacter(Editor &editor, QChar typed = u'x')
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    const auto key = static_cast<Qt::Key>(typed.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
     QApplication::sendEvent(editor.focusProxy(), &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
     QApplication::sendEvent(editor.focusProxy(), &release);
     // The repaint the key causes belongs to its cost.
     QCoreApplication::processEvents();
@@ -277,6 +281,30 @@ void typeAtEnd(benchmark::State &state, Setup setup)
     // A one-line page ends with the empty line after its line break: type at
     // the end of the long line itself.
     typeAt(state, setup, editor.length() - (isOneLine(setup.page) ? 2 : 0));
+}
+
+// The keys of table cells typed in full at the end of the page, one key an
+// iteration: with completion on, "<t" opens the list, "d" narrows it, ">"
+// closes it, "</" is completed and "td>" typed over.
+void typeTag(benchmark::State &state, Setup setup)
+{
+    static const QString keys = u"<td>x</td> "_s;
+    Loaded &loaded = loadedPage(setup);
+    Editor &editor = *loaded.editor;
+    editor.setSelStart(editor.length() - (isOneLine(setup.page) ? 2 : 0));
+    // The places the page is read from, found a moment after it was loaded.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const int before = editor.length();
+    qsizetype next = 0;
+    for (auto _ : state)
+        typeCharacter(editor, keys[next++ % keys.size()]);
+    if (next % keys.size() == 0)
+        checkTyped(state, editor, before);
+    benchmark::DoNotOptimize(loaded.statusSink);
+    reportMemory(state);
 }
 
 void typeInMiddle(benchmark::State &state, Setup setup)
@@ -739,6 +767,16 @@ void registerAll()
             repeated(benchmark::RegisterBenchmark((std::string(name) + "/" + pageName(page) + "/html/lines").c_str(),
                                                   run, Setup{page, true, false, true}),
                      page == TwentyMegabytes ? 200 : 10);
+        }
+    }
+    // Completing names as they are typed, on and off.
+    for (const Page page : {OneMegabyte, TwentyMegabytes, LongLine}) {
+        for (const bool completion : {true, false}) {
+            const std::string name = std::string("type_tag/") + pageName(page) + "/html"
+                + (completion ? "" : "/no_completion");
+            repeated(benchmark::RegisterBenchmark(name.c_str(), typeTag,
+                                                  Setup{page, true, false, false, completion}),
+                     page == LongLine ? 11 : 220);
         }
     }
     // The find bar.

@@ -73,9 +73,11 @@ void CompletionPopup::showEntries(const QList<Html::CompletionEntry> &entries, c
             place.moveRight(room.right());
         place.moveLeft(std::max(place.left(), room.left()));
     }
-    setGeometry(place);
+    if (geometry() != place)
+        setGeometry(place);
     setUpdatesEnabled(true);
-    show();
+    if (!isVisible())
+        show();
 }
 
 void CompletionPopup::moveHighlight(int rows)
