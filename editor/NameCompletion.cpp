@@ -206,6 +206,24 @@ void NameCompletion::show(const Context &context)
     const int height = static_cast<int>(m_view.send(Sci::SCI_TEXTHEIGHT, m_view.send(Sci::SCI_LINEFROMPOSITION, from)));
     const QPoint topLeft = m_view.viewport()->mapToGlobal(QPoint(x, y));
     m_popup->showEntries(entries, QRect(topLeft, QSize(1, height)));
+    // The window moved or left behind, the list would stand where the name was.
+    m_view.window()->installEventFilter(this);
+}
+
+bool NameCompletion::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+    case QEvent::WindowDeactivate:
+        close();
+        watched->removeEventFilter(this);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void NameCompletion::close()

@@ -44,6 +44,9 @@ public:
     QStringList listed() const;
     QString highlighted() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void openByHand();
     void show(const Html::CompletionContext &context);

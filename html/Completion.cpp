@@ -259,7 +259,8 @@ QList<CompletionEntry> elementEntries(const QString &typed)
 
 QList<CompletionEntry> attributeEntries(const CompletionContext &context)
 {
-    const LetterCase letterCase = caseOf(context.typed);
+    // Before a letter is typed, in the case of the tag's name.
+    const LetterCase letterCase = caseOf(context.typed.isEmpty() ? context.element : context.typed);
     std::vector<std::string_view> names;
     const auto take = [&](std::string_view name) {
         const QString lower = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));

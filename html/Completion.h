@@ -56,7 +56,8 @@ struct CompletionEntry {
 };
 
 // The names that go on from what is typed, in order. Element and attribute
-// names follow the case typed (in capitals when every letter typed is one);
+// names follow the case typed (in capitals when every letter typed is one;
+// attributes before a letter is typed, the case of the tag's name);
 // character references are what they are, their case telling them apart.
 QList<CompletionEntry> completionEntries(const CompletionContext &context);
 

@@ -382,6 +382,7 @@ void TestCompletion::entries_data()
     QTest::newRow("attribute of img") << u"<img al|"_s << QStringList{u"alt"_s};
     QTest::newRow("in capitals, attribute") << u"<IMG SR|"_s << QStringList{u"SRC"_s, u"SRCSET"_s};
     QTest::newRow("global attribute") << u"<p cl|"_s << QStringList{u"class"_s};
+    QTest::newRow("in the case of the tag") << u"<BODY ONBEFOREU|"_s << QStringList{u"ONBEFOREUNLOAD"_s};
     QTest::newRow("own and global") << u"<a hr|"_s << QStringList{u"href"_s, u"hreflang"_s};
     QTest::newRow("event handler") << u"<div onclic|"_s << QStringList{u"onclick"_s};
     QTest::newRow("window's event on body") << u"<body onbeforeu|"_s << QStringList{u"onbeforeunload"_s};
@@ -416,6 +417,10 @@ void TestCompletion::attributesOfEveryKind()
     for (const QString &name : {u"alt"_s, u"src"_s, u"width"_s, u"class"_s, u"id"_s, u"style"_s, u"onclick"_s})
         QVERIFY2(offered.contains(name), qPrintable(name));
     QVERIFY(!offered.contains(u"href"_s));
+    // Before a letter is typed, in the case of the tag's name.
+    const QStringList inCapitals = names(Html::completionEntries(contextAt(u"<IMG |"_s)));
+    QCOMPARE(inCapitals.size(), offered.size());
+    QVERIFY(inCapitals.contains(u"ALT"_s));
     QVERIFY(std::is_sorted(offered.begin(), offered.end()));
     QCOMPARE(std::set<QString>(offered.begin(), offered.end()).size(), size_t(offered.size()));
     const QStringList references = names(Html::completionEntries(contextAt(u"&E|"_s)));
