@@ -82,7 +82,7 @@ xdotool key --clearmodifiers alt+v
 sleep 0.3
 xdotool key c
 sleep 0.3
-grep -q 'CompleteAsYouType=0' "$ini" || fail "Complete as You Type off was not kept in pennix.ini"
+grep -q 'CompleteAsYouType=0' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "Complete as You Type off was not kept in pennix.ini"
 xdotool key Return
 xdotool type --delay 40 '<ta'
 sleep 0.3
@@ -99,7 +99,7 @@ xdotool key --clearmodifiers alt+i
 sleep 0.3
 xdotool key t
 dialog=$(wait_for_window '^Table$') || fail "Insert > Table showed no dialog"
-xdotool windowactivate --sync "$dialog"
+focus_window "$dialog"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 40 '3'
 xdotool key Tab
@@ -126,7 +126,7 @@ xdotool key --clearmodifiers alt+i
 sleep 0.3
 xdotool key w
 dialog=$(wait_for_window '^Wrap Selection in Tag$') || fail "Wrap Selection in Tag showed no dialog"
-xdotool windowactivate --sync "$dialog"
+focus_window "$dialog"
 xdotool type --delay 40 'strong class="x"'
 xdotool key Return
 window_gone '^Wrap Selection in Tag$' || fail "the tag dialog stayed open"
@@ -139,7 +139,7 @@ xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key x
 dialog=$(wait_for_window '^Export as PDF$') || fail "Export as PDF showed no dialog"
-xdotool windowactivate --sync "$dialog"
+focus_window "$dialog"
 sleep 0.5
 xdotool type --delay 20 "$work/site/page"
 xdotool key Return
