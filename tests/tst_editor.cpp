@@ -1331,7 +1331,7 @@ void TestEditor::longLineLayoutFollowsEdits()
     editor.setText(line);
     QCOMPARE(editor.isColoured(), html);
     QString text = line;
-    xs(editor, {text.size() / 2});
+    xs(editor, {int(text.size() / 2)});
     for (const auto &[start, length, insert] : edits) {
         const int from = std::min(start, int(text.size()));
         text.replace(from, length, insert);
