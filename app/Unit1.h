@@ -154,6 +154,7 @@ private:
     // The live preview and the page in the desktop's browser (Unit1Preview.cpp).
     void LivePreview1Click();
     void PreviewInBrowser1Click();
+    void FollowCaret1Click();
     // The explorer's and the editor's widths as designed; the editor shares
     // its width with the preview when that is shown.
     QList<int> designedPanelWidths(bool withPreview) const;
@@ -282,6 +283,7 @@ private:
     QAction *CompleteAsYouType1 = nullptr;
     QAction *LivePreview1 = nullptr;
     QAction *PreviewInBrowser1 = nullptr;
+    QAction *FollowCaret1 = nullptr;
     QAction *Body1 = nullptr;
     QAction *Font3 = nullptr;
     QAction *Image1 = nullptr;

@@ -22,13 +22,19 @@ void TForm1::buildPreview()
 {
     PreviewPanel::Page page{[this] { return RichEdit1->text(); }, [this] { return RichEdit1->length(); },
                             [this] { return isUntitled() ? QString() : CurrentFile; },
-                            [] { return QDir::currentPath(); }};
+                            [] { return QDir::currentPath(); }, [this] { return RichEdit1->selStart(); }};
     Preview1 = new PreviewPanel(std::move(page), Splitter1);
     Preview1->setObjectName(QStringLiteral("Preview1"));
     Preview1->hide();
     Splitter1->addWidget(Preview1);
     Splitter1->setStretchFactor(2, 1);
     connect(RichEdit1, &Editor::changed, Preview1, &PreviewPanel::pageEdited);
+    connect(RichEdit1, &Editor::selectionMoved, Preview1, &PreviewPanel::caretMoved);
+    // A click with Ctrl held in the preview: the element's tag, its name selected, ready to edit.
+    connect(Preview1, &PreviewPanel::elementChosen, this, [this](int nameStart, int nameLength) {
+        RichEdit1->showSelection(nameStart, nameLength);
+        RichEdit1->setFocus();
+    });
     // The explorer's folder is the page's site when the page lies in it.
     connect(DirectoryListBox1, &DirectoryListBox::directoryChanged, Preview1, &PreviewPanel::workingDirectoryChanged);
 }
@@ -43,6 +49,9 @@ void TForm1::preparePreviewItems()
 
 void TForm1::restorePreview()
 {
+    const bool follows = IniFile->readBool(Preview::section, Preview::followCaret, true);
+    FollowCaret1->setChecked(follows);
+    Preview1->setFollowsCaret(follows);
     if (IniFile->readBool(Preview::section, Preview::visible, false))
         showPreview(true);
 }
@@ -73,6 +82,14 @@ void TForm1::LivePreview1Click()
     LivePreview1->setChecked(!visible);  // as it was, until the setting is written
     IniFile->writeBool(Preview::section, Preview::visible, visible);
     showPreview(visible);
+}
+
+void TForm1::FollowCaret1Click()
+{
+    const bool follows = !FollowCaret1->isChecked();
+    IniFile->writeBool(Preview::section, Preview::followCaret, follows);
+    FollowCaret1->setChecked(follows);
+    Preview1->setFollowsCaret(follows);
 }
 
 void TForm1::PreviewInBrowser1Click()

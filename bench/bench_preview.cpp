@@ -1,10 +1,16 @@
 // Figures for the live preview: the engine's first render (the pane made,
 // its render process started, the page loaded) and the re-render of pages of
-// 100 kB, 1 MB and 5 MB, each from the render call until the page has loaded.
+// 100 kB, 1 MB and 5 MB, each from the render call until the page has loaded;
+// the same with the page's elements listed, and the work on the window's
+// thread that follows a render or an edit to keep the frame on the caret's
+// element.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb, "xcb"
 // adds the drawing).
 #include "BenchmarkRun.h"
 #include "PreviewPane.h"
+
+#include <preview/CaretFollower.h>
+#include <preview/SourceMap.h>
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +49,7 @@ QString makePage(qsizetype bytes)
 bool renderAndWait(PreviewPane &pane, const QString &text, const QString &path)
 {
     QSignalSpy rendered(&pane, &PreviewPane::rendered);
-    pane.render(text, path, QFileInfo(path).absolutePath());
+    pane.render(text, path, QFileInfo(path).absolutePath(), false);
     return rendered.wait(60000) && rendered.constFirst().constFirst().toBool();
 }
 
@@ -78,12 +85,108 @@ void rerender(benchmark::State &state)
     }
 }
 
+// Runs the event loop until done() is true (once a handler has run) or a
+// minute has passed; whether it is.
+bool runUntil(QEventLoop &loop, const std::function<bool()> &done)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(60000);
+    while (!done() && limit.isActive())
+        loop.exec();
+    return done();
+}
+
+// A render with its elements listed, until the window has them.
+void rerenderMapped(benchmark::State &state)
+{
+    const QString text = makePage(state.range(0));
+    int lists = 0;
+    QEventLoop loop;
+    LivePreview::Handlers handlers;
+    handlers.loaded = [&](const LivePreview::Elements &) {
+        ++lists;
+        loop.quit();
+    };
+    PreviewPane pane(nullptr, std::move(handlers));
+    pane.resize(800, 1000);
+    pane.show();
+    int edit = 0;
+    for (auto _ : state) {
+        const int before = lists;
+        pane.render(text + u"<P>edit %1</P>"_s.arg(++edit), pagePath(), QFileInfo(pagePath()).absolutePath(), true);
+        if (!runUntil(loop, [&] { return lists > before; }))
+            state.SkipWithError("the elements did not come");
+    }
+}
+
+// The elements of a render of the page, as the window gets them.
+LivePreview::Elements listedElements(const QString &text)
+{
+    LivePreview::Elements listed;
+    QEventLoop loop;
+    LivePreview::Handlers handlers;
+    handlers.loaded = [&](const LivePreview::Elements &elements) {
+        listed = elements;
+        loop.quit();
+    };
+    PreviewPane pane(nullptr, std::move(handlers));
+    pane.resize(800, 1000);
+    pane.show();
+    pane.render(text, pagePath(), QFileInfo(pagePath()).absolutePath(), true);
+    runUntil(loop, [&] { return !listed.names.isEmpty(); });
+    return listed;
+}
+
+// After a render: the page's tree read from its text and matched with the
+// browser's, and the frame put on the caret's element.
+void followRender(benchmark::State &state)
+{
+    const QString text = makePage(state.range(0));
+    const LivePreview::Elements elements = listedElements(text);
+    if (elements.names.isEmpty())
+        state.SkipWithError("the elements did not come");
+    CaretFollower follower({[&] { return text; }, [&] { return static_cast<int>(text.size() / 2); }}, 300);
+    for (auto _ : state)
+        follower.shown(elements);
+}
+
+// After an edit, before the page is rendered again: the text read again
+// and its tree matched with the render's.
+void followEdit(benchmark::State &state)
+{
+    const QString text = makePage(state.range(0));
+    const LivePreview::Elements elements = listedElements(text);
+    if (elements.names.isEmpty())
+        state.SkipWithError("the elements did not come");
+    Html::ElementTree shown;
+    for (qsizetype i = 0; i < elements.names.size(); ++i)
+        shown.append(elements.names[i], elements.parents[i]);
+    SourceMap map;
+    map.setShown(text, shown);
+    const int middle = static_cast<int>(text.size() / 2);
+    int edit = 0;
+    for (auto _ : state) {
+        const QString edited = text.left(middle) + QString::number(++edit) + text.mid(middle);
+        map.setCurrentText(edited, middle + 1);
+        benchmark::DoNotOptimize(map.shownElementAt(middle + 1));
+    }
+}
+
 } // namespace
 
 BENCHMARK(firstRender)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(rerender)
     ->Arg(100'000)->Arg(250'000)->Arg(500'000)->Arg(1'000'000)->Arg(5'000'000)
     ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(rerenderMapped)
+    ->Arg(100'000)->Arg(250'000)->Arg(500'000)
+    ->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(followRender)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(followEdit)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -39,6 +39,7 @@ struct OpenElement {
     int mark = -1;              // its opening tag's place among the page's tags, or -1
     int id = 0;                 // the number of its name
     int serial = 0;             // tells it from every other element
+    int node = -1;              // its place in the tree built of the page's elements, or -1
     Element element;            // what HTML says of it; nothing for SVG and MathML
     Namespace ns = Namespace::Html;
     bool stray = false;         // a table part outside any table, read as a fragment of one

@@ -1,5 +1,7 @@
 #include "OpenTree.h"
 
+#include <html/ElementTree.h>
+
 #include <algorithm>
 
 namespace Html {
@@ -61,6 +63,8 @@ void OpenTree<Text>::markSelfClosing(const Tag &tag)
 template <typename Text>
 void OpenTree<Text>::removeAt(int i)
 {
+    if (m_built)
+        buildEnd(m_open[i]);
     m_open.removeAt(i);
     lowerTo(i);
 }
@@ -122,6 +126,8 @@ int OpenTree<Text>::insert(const Tag &tag, bool stray)
             element.reported = true;
         }
     }
+    if (m_built)
+        build(element, Range{tag.token->nameStart, tag.token->nameLength});
     m_open.push(element);
     if (tag.element.isVoid()) {
         pop();
@@ -156,6 +162,8 @@ int OpenTree<Text>::insertForeign(const Tag &tag, Namespace ns)
                 encoding && (spells(*encoding, "text/html") || spells(*encoding, "application/xhtml+xml"));
         }
     }
+    if (m_built)
+        build(element, Range{tag.token->nameStart, tag.token->nameLength});
     m_open.push(element);
     // SVG and MathML close an element with "/>".
     if (tag.token->selfClosing) {
@@ -173,6 +181,8 @@ void OpenTree<Text>::insertImplied(int id, int at)
     element.id = id;
     element.serial = m_nextSerial++;
     element.element = Element::at(id);
+    if (m_built)
+        build(element, Range{});
     m_open.push(element);
 }
 
@@ -182,6 +192,8 @@ OpenElement OpenTree<Text>::pop()
     if (m_open.isEmpty())
         return OpenElement{};
     OpenElement element = m_open.pop();
+    if (m_built)
+        buildEnd(element);
     if (element.formatting) {
         if (const int entry = m_formatting.indexOf(element.serial); entry >= 0)
             m_formatting[entry].open = false;
@@ -311,6 +323,8 @@ void OpenTree<Text>::reopenFormattingFrom(int first)
         element.element = entry.element;
         element.reported = entry.reported;
         element.formatting = true;
+        if (m_built)
+            build(element, Range{}, true);
         m_open.push(element);
         entry.open = true;
     }
@@ -320,6 +334,25 @@ template <typename Text>
 void OpenTree<Text>::pair(const Tag &closer, const OpenElement &element)
 {
     pairMarks(closer.mark, element.mark);
+    if (m_built && element.node >= 0)
+        m_built->closeWith(element.node, closer.token->end);
+}
+
+template <typename Text>
+void OpenTree<Text>::build(OpenElement &element, Range nameRange, bool copy)
+{
+    const int parent = m_open.isEmpty() ? -1 : m_open.current().node;
+    if (copy || element.tag.length == 0)
+        element.node = m_built->open(nameOf(element), parent, Range{m_position, 0}, Range{});
+    else
+        element.node = m_built->open(nameOf(element), parent, element.tag, nameRange);
+}
+
+template <typename Text>
+void OpenTree<Text>::buildEnd(const OpenElement &element)
+{
+    if (element.node >= 0)
+        m_built->close(element.node, std::max(m_position, element.tag.end()));
 }
 
 template <typename Text>
@@ -532,6 +565,8 @@ bool OpenTree<Text>::closeFormatting(const Tag &tag, bool quietly)
         constexpr int mostMoved = 64;
         if (m_open.size() - block > mostMoved) {
             m_formatting.removeAt(entry);
+            if (m_built)
+                buildEnd(m_open[f]);
             m_open.removeAt(f);
             lowerTo(f);
             return true;
@@ -547,9 +582,11 @@ bool OpenTree<Text>::closeFormatting(const Tag &tag, bool quietly)
                 m_formatting.removeAt(nodeEntry);
                 nodeEntry = -1;
             }
-            if (nodeEntry < 0)
+            if (nodeEntry < 0) {
                 willAbsorb(m_open[i]);
-            else
+                if (m_built)
+                    buildEnd(m_open[i]);
+            } else
                 rebuilt.push_back(m_open[i]);
         }
         std::reverse(rebuilt.begin(), rebuilt.end());

@@ -12,6 +12,8 @@
 
 namespace Html {
 
+class ElementTree;
+
 // The numbers of the names the tree builder asks for by name: their
 // places in the elements' rules.
 struct KnownIds {
@@ -43,6 +45,13 @@ public:
     // Both may be null: the tags pair up, or the problems are noted, only
     // where they are given.
     OpenTree(Text text, PageStructure::Marks *tags, Problems *problems);
+
+    // The page's elements go into tree as the browser builds them (see
+    // ElementTree::ofPage); none unless asked.
+    void buildInto(ElementTree *tree) { m_built = tree; }
+    // Where the page is being read: the elements opened now start there,
+    // and those closed now end there.
+    void setPosition(int at) { m_position = at; }
 
     OpenElements &elements() { return m_open; }
     // Every tag goes among the page's tags: the place it takes, or -1.
@@ -143,6 +152,12 @@ private:
         int depth;
     };
 
+    // The element about to be pushed goes into the tree built, inside the
+    // current one; a formatting element opened again is a copy the page
+    // wrote no tag for.
+    void build(OpenElement &element, Range nameRange, bool copy = false);
+    // The element leaves the stack: it ends here, or at the end of its tag.
+    void buildEnd(const OpenElement &element);
     bool absorb(const Tag &tag);
     void keepAbsorbed();
     // The name an opening tag spells.
@@ -167,6 +182,8 @@ private:
     std::vector<Absorbed> m_newlyAbsorbed;
     std::vector<Absorbed> m_absorbed;
     QHash<QString, int> m_problemNames;
+    ElementTree *m_built = nullptr;
+    int m_position = 0;
 };
 
 } // namespace Html

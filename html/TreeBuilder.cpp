@@ -213,6 +213,7 @@ Content TreeBuilder<Text>::take(const Token &token)
     const Tag tag{&token, token.kind == Token::ClosingTag, id, element, mark};
     m_at = token.start;
     m_content = Content::Markup;
+    m_tree.setPosition(token.start);
     m_tree.beginTag(tag);
     process(tag);
     if (!tag.closing && token.selfClosing) {
@@ -310,6 +311,7 @@ void TreeBuilder<Text>::dispatch(const Tag &tag)
 template <typename Text>
 void TreeBuilder<Text>::text(int from, int to)
 {
+    m_tree.setPosition(from);
     const auto firstNonSpace = [&] {
         int pos = from;
         // A byte order mark at the start is no text.

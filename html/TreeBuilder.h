@@ -60,6 +60,8 @@ public:
     Content take(const Token &token);
     // The page ends: what is still open is noted.
     void finish();
+    // The page's elements go into tree as the browser builds them.
+    void buildInto(ElementTree *tree) { m_tree.buildInto(tree); }
     // Whether the tags now read are in SVG or MathML.
     bool inForeignContent() const { return !m_open.isEmpty() && m_open.current().ns != Namespace::Html; }
     // The name of the innermost open element that has an opening tag, as

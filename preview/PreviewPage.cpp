@@ -2,7 +2,6 @@
 
 #include "PageScheme.h"
 
-#include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>
 
 PreviewPage::PreviewPage(QWebEngineProfile *profile, const PageScheme &scheme, QObject *parent)
@@ -27,8 +26,8 @@ bool PreviewPage::takeUserAction()
 
 void PreviewPage::openOnDesktop(const QUrl &url)
 {
-    if (const QUrl desktop = m_scheme.desktopUrl(url); desktop.isValid())
-        QDesktopServices::openUrl(desktop);
+    if (const QUrl desktop = m_scheme.desktopUrl(url); desktop.isValid() && m_opener)
+        m_opener(desktop);
 }
 
 bool PreviewPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <functional>
+
 class PageScheme;
 class QWebEngineNewWindowRequest;
 
@@ -28,6 +30,8 @@ public:
     void setPageUrl(const QUrl &url) { m_pageUrl = url; }
     // The user pressed a mouse button or a key in the preview.
     void noteUserAction();
+    // What opens an address on the desktop, for the user's link or window.
+    void setOpener(std::function<void(const QUrl &)> opener) { m_opener = std::move(opener); }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -43,6 +47,7 @@ private:
     void openOnDesktop(const QUrl &url);
 
     const PageScheme &m_scheme;
+    std::function<void(const QUrl &)> m_opener;
     QUrl m_pageUrl;
     QElapsedTimer m_sinceAction;
     bool m_actionUsed = true;

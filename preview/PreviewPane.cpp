@@ -1,11 +1,13 @@
 #include "PreviewPane.h"
 
 #include "EngineSetup.h"
+#include "PageElements.h"
 #include "PageScheme.h"
 #include "PreviewPage.h"
 
 #include <QChildEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QPointer>
@@ -28,7 +30,7 @@ QString scrollScript(QPointF position)
 
 } // namespace
 
-PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : LivePreview(parent), m_ended(std::move(ended))
+PreviewPane::PreviewPane(QWidget *parent, Handlers handlers) : LivePreview(parent), m_handlers(std::move(handlers))
 {
     setObjectName(QStringLiteral("PreviewPane"));
     EngineSetup::prepare();
@@ -41,6 +43,11 @@ PreviewPane::PreviewPane(QWidget *parent, EndingHandler ended) : LivePreview(par
 
     m_page = new PreviewPage(m_profile, *m_scheme, this);
     EngineSetup::restrict(m_page->settings());
+    m_page->setOpener([this](const QUrl &url) {
+        if (m_handlers.open)
+            m_handlers.open(url);
+    });
+    m_page->scripts().insert(PageElements::script());
 
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("PreviewView"));
@@ -84,9 +91,31 @@ bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
         if (auto *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
             child->installEventFilter(this);
         break;
-    // A press is the user's action; its release and a key's repeats are the same one.
+    // A press is the user's action; its release and a key's repeats are
+    // the same one. A click with Ctrl held is the program's, and the page
+    // never sees it.
     case QEvent::MouseButtonPress:
-        m_page->noteUserAction();
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            if (!m_pickPressed && event->type() == QEvent::MouseButtonPress)
+                pick(static_cast<QWidget *>(watched)->mapTo(m_view, mouse->position()));
+            m_pickPressed = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress)
+            m_page->noteUserAction();
+        break;
+    }
+    case QEvent::MouseMove:
+        if (m_pickPressed)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (m_pickPressed && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_pickPressed = false;
+            return true;
+        }
         break;
     case QEvent::KeyPress:
         if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
@@ -98,16 +127,22 @@ bool PreviewPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PreviewPane::render(const QString &text, const QString &pagePath, const QString &siteRoot)
+void PreviewPane::render(const QString &text, const QString &pagePath, const QString &siteRoot, bool mapped)
 {
-    Render next{text, pagePath, siteRoot};
+    Render next{text, pagePath, siteRoot, mapped};
     if (m_loading)
         m_next = std::move(next);
     else
-        start(next);
+        start(std::move(next));
 }
 
-void PreviewPane::start(const Render &render)
+void PreviewPane::outline(int element)
+{
+    if (m_listGiven >= 0)
+        m_page->runJavaScript(PageElements::outlineCall(m_listGiven, element), PageElements::kWorld);
+}
+
+void PreviewPane::start(Render render)
 {
     m_scheme->setPage(render.siteRoot, render.pagePath, render.text);
     m_scroll = m_page->scrollPosition();
@@ -126,6 +161,9 @@ void PreviewPane::start(const Render &render)
 
     const QUrl url = m_scheme->pageUrl();
     m_page->setPageUrl(url);
+    m_mappedText.reset();
+    if (render.mapped)
+        m_mappedText = std::move(render.text);
     m_loading = true;
     m_awaitingAnswer = false;
     m_watchdog.start();
@@ -140,12 +178,43 @@ void PreviewPane::loadFinished(bool ok)
     m_watchdog.stop();
     if (ok)
         restoreScroll();
+    if (ok && m_mappedText)
+        listElements(*m_mappedText);
+    m_mappedText.reset();
     Q_EMIT rendered(ok);
     if (m_next) {
-        const Render next = std::move(*m_next);
+        Render next = std::move(*m_next);
         m_next.reset();
-        start(next);
+        start(std::move(next));
     }
+}
+
+void PreviewPane::listElements(const QString &text)
+{
+    const int generation = ++m_listAsked;
+    m_page->runJavaScript(PageElements::listCall(generation), PageElements::kWorld,
+                          [this, alive = QPointer<PreviewPage>(m_page), generation, text](const QVariant &answer) {
+                              // A later list makes this one's places another page's.
+                              if (!alive || generation != m_listAsked)
+                                  return;
+                              m_listGiven = generation;
+                              if (m_handlers.loaded)
+                                  m_handlers.loaded(PageElements::elementsOf(text, answer));
+                          });
+}
+
+void PreviewPane::pick(QPointF point)
+{
+    if (m_listGiven < 0)
+        return;
+    const qreal zoom = m_page->zoomFactor();
+    m_page->runJavaScript(PageElements::pickCall(m_listGiven, point / zoom), PageElements::kWorld,
+                          [this, alive = QPointer<PreviewPage>(m_page), generation = m_listGiven](const QVariant &answer) {
+                              bool ok = false;
+                              const int element = answer.toInt(&ok);
+                              if (alive && ok && element >= 0 && generation == m_listGiven && m_handlers.picked)
+                                  m_handlers.picked(element);
+                          });
 }
 
 void PreviewPane::restoreScroll()
@@ -192,11 +261,13 @@ void PreviewPane::renderProcessEnded(int status)
     m_awaitingAnswer = false;
     m_watchdog.stop();
     m_next.reset();
-    if (m_ended)
-        m_ended(ending);
+    m_mappedText.reset();
+    m_listGiven = -1;
+    if (m_handlers.ended)
+        m_handlers.ended(ending);
 }
 
-LivePreview *createLivePreview(QWidget *parent, LivePreview::EndingHandler ended)
+LivePreview *createLivePreview(QWidget *parent, LivePreview::Handlers handlers)
 {
-    return new PreviewPane(parent, std::move(ended));
+    return new PreviewPane(parent, std::move(handlers));
 }

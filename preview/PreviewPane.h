@@ -27,10 +27,11 @@ public:
     // script counts as stuck (it is asked again each time this passes).
     static constexpr int kAnswerTimeoutMs = 3000;
 
-    PreviewPane(QWidget *parent, EndingHandler ended);
+    PreviewPane(QWidget *parent, Handlers handlers);
     ~PreviewPane() override;
 
-    void render(const QString &text, const QString &pagePath, const QString &siteRoot) override;
+    void render(const QString &text, const QString &pagePath, const QString &siteRoot, bool mapped) override;
+    void outline(int element) override;
 
     QWebEngineView *view() const { return m_view; }
     PreviewPage *page() const { return m_page; }
@@ -47,15 +48,19 @@ private:
         QString text;
         QString pagePath;
         QString siteRoot;
+        bool mapped = false;
     };
 
-    void start(const Render &render);
+    void start(Render render);
     void loadFinished(bool ok);
+    void listElements(const QString &text);
+    // A click with Ctrl held, at a point of the view.
+    void pick(QPointF point);
     void checkAnswering();
     void renderProcessEnded(int status);
     void restoreScroll();
 
-    EndingHandler m_ended;
+    Handlers m_handlers;
     QWebEngineProfile *m_profile = nullptr;
     PageScheme *m_scheme = nullptr;
     PageRequestFilter *m_requestFilter = nullptr;
@@ -63,11 +68,19 @@ private:
     QWebEngineView *m_view = nullptr;
     QTimer m_watchdog;
     std::optional<Render> m_next;
+    // The text of the render loading, when its elements are to be given.
+    std::optional<QString> m_mappedText;
     QPointF m_scroll;
     bool m_loading = false;
     bool m_awaitingAnswer = false;
     bool m_stoppedForScript = false;
+    // The elements asked for last, and those last given.
+    int m_listAsked = 0;
+    int m_listGiven = -1;
+    // The press of a click with Ctrl held was the program's: so are its
+    // moves and its release.
+    bool m_pickPressed = false;
 };
 
 // The pane, as the module makes it.
-LivePreview *createLivePreview(QWidget *parent, LivePreview::EndingHandler ended);
+LivePreview *createLivePreview(QWidget *parent, LivePreview::Handlers handlers);

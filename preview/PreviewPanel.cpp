@@ -2,9 +2,11 @@
 
 #include <preview/EngineModule.h>
 #include <preview/SiteRoot.h>
+#include <preview/WebBrowser.h>
 #include <ui/Guard.h>
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -37,7 +39,8 @@ QString endingNote(LivePreview::Ending ending)
 } // namespace
 
 PreviewPanel::PreviewPanel(Page page, QWidget *parent, EngineFactory engine)
-    : QWidget(parent), m_page(std::move(page)), m_engine(engine ? std::move(engine) : EngineFactory(&EngineModule::factory))
+    : QWidget(parent), m_page(std::move(page)), m_engine(engine ? std::move(engine) : EngineFactory(&EngineModule::factory)),
+      m_follower({[this] { return m_page.text(); }, [this] { return m_page.caret ? m_page.caret() : 0; }}, kPauseMs)
 {
     m_noteBar = new QFrame(this);
     m_noteBar->setObjectName(QStringLiteral("PreviewNoteBar"));
@@ -81,6 +84,7 @@ PreviewPanel::~PreviewPanel() = default;
 
 void PreviewPanel::pageEdited()
 {
+    m_follower.textEdited();
     if (!m_preview || !isVisible()) {
         m_stale = true;
         return;
@@ -92,6 +96,7 @@ void PreviewPanel::pageEdited()
     if (isLarge()) {
         m_pause.stop();
         m_stale = true;
+        m_follower.forget();
         showNote(kLargePageNote, false);
         return;
     }
@@ -114,6 +119,22 @@ void PreviewPanel::workingDirectoryChanged()
         m_stale = true;
     else if (pagePath() != m_renderedPath || siteRoot() != m_renderedRoot)
         render();
+}
+
+void PreviewPanel::picked(int element)
+{
+    if (const auto name = m_follower.tagNameOf(element))
+        Q_EMIT elementChosen(name->start, name->length);
+}
+
+void PreviewPanel::openOnDesktop(const QUrl &url)
+{
+    // A file of the site goes to the web browser, never to the program
+    // for HTML files, which may be this one.
+    if (url.isLocalFile())
+        WebBrowser::open(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
 QString PreviewPanel::noteText() const
@@ -149,7 +170,13 @@ void PreviewPanel::showEvent(QShowEvent *event)
 void PreviewPanel::createEngine()
 {
     const LivePreviewFactory factory = m_engine();
-    m_preview = factory(this, [this](LivePreview::Ending ending) { renderProcessEnded(ending); });
+    LivePreview::Handlers handlers;
+    handlers.ended = [this](LivePreview::Ending ending) { renderProcessEnded(ending); };
+    handlers.open = [this](const QUrl &url) { runGuarded(this, [&] { openOnDesktop(url); }); };
+    handlers.loaded = [this](const LivePreview::Elements &elements) { m_follower.shown(elements); };
+    handlers.picked = [this](int element) { picked(element); };
+    m_preview = factory(this, std::move(handlers));
+    m_follower.setPreview(m_preview);
     layout()->addWidget(m_preview);
 }
 
@@ -162,7 +189,12 @@ void PreviewPanel::render()
     }
     const QString path = pagePath();
     const QString root = siteRoot();
-    m_preview->render(m_page.text(), path, root);
+    // The elements of a large page are not followed: they would be out
+    // of date until the next save.
+    const bool mapped = !isLarge();
+    if (!mapped)
+        m_follower.forget();
+    m_preview->render(m_page.text(), path, root, mapped);
     m_renderedPath = path;
     m_renderedRoot = root;
     m_stale = false;
@@ -192,6 +224,7 @@ QString PreviewPanel::siteRoot() const
 void PreviewPanel::renderProcessEnded(LivePreview::Ending ending)
 {
     m_stale = true;
+    m_follower.forget();
     showNote(endingNote(ending), true);
 }
 

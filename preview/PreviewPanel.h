@@ -1,5 +1,6 @@
 #pragma once
 
+#include <preview/CaretFollower.h>
 #include <preview/LivePreview.h>
 
 #include <QPointer>
@@ -16,7 +17,10 @@ class QPushButton;
 // The live preview beside the editor. Until it is first shown it is an empty
 // placeholder; then it loads the browser engine and follows the page: a
 // render after a pause in typing, or, for a page too large to re-render
-// fluently, on save and on F5 only, which a note in the pane says.
+// fluently, on save and on F5 only, which a note in the pane says. On a
+// page it re-renders as it changes, it frames the element the caret is in,
+// and a click with Ctrl held on an element tells where its tag is (see
+// CaretFollower).
 class PreviewPanel : public QWidget {
     Q_OBJECT
 
@@ -27,6 +31,7 @@ public:
         std::function<int()> length;        // its length, at every change
         std::function<QString()> filePath;  // the page's file; empty for an untitled page
         std::function<QString()> workingDirectory;  // the explorer's folder
+        std::function<int()> caret;         // the caret's offset, when the frame follows it
     };
 
     // The pause after the last change before the page is rendered again.
@@ -48,6 +53,11 @@ public:
     // The explorer went to another folder: render again when the page's
     // site is another now.
     void workingDirectoryChanged();
+    // The caret or the selection moved.
+    void caretMoved() { m_follower.caretMoved(); }
+    // Whether the element the caret is in is framed (on by default).
+    void setFollowsCaret(bool on) { m_follower.setEnabled(on); }
+    bool followsCaret() const { return m_follower.isEnabled(); }
 
     bool hasEngine() const { return !m_preview.isNull(); }
     LivePreview *preview() const { return m_preview; }
@@ -56,6 +66,12 @@ public:
     QString pagePath() const;
     // The folder the page's site is served from (see SiteRoot).
     QString siteRoot() const;
+
+Q_SIGNALS:
+    // The user clicked an element with Ctrl held: where the opening tag of
+    // the element (or of the nearest one around it with a tag of the page)
+    // spells its name, in the text as it is now.
+    void elementChosen(int nameStart, int nameLength);
 
 protected:
     bool event(QEvent *event) override;
@@ -66,6 +82,8 @@ private:
     void render();
     bool isLarge() const;
     void renderProcessEnded(LivePreview::Ending ending);
+    void openOnDesktop(const QUrl &url);
+    void picked(int element);
     void showNote(const QString &text, bool offerReload);
     void hideNote();
 
@@ -76,6 +94,7 @@ private:
     QLabel *m_note = nullptr;
     QPushButton *m_reload = nullptr;
     QTimer m_pause;
+    CaretFollower m_follower;
     QString m_renderedPath;
     QString m_renderedRoot;
     bool m_stale = true;

@@ -48,10 +48,12 @@ inline constexpr QLatin1StringView lineNumbers{"LineNumbers"};
 inline constexpr QLatin1StringView completeAsYouType{"CompleteAsYouType"};
 } // namespace View
 
-// Whether the live preview is shown.
+// Whether the live preview is shown, and whether it frames the element the
+// caret is in.
 namespace Preview {
 inline constexpr QLatin1StringView section{"Preview"};
 inline constexpr QLatin1StringView visible{"Visible"};
+inline constexpr QLatin1StringView followCaret{"FollowCaret"};
 } // namespace Preview
 
 } // namespace SettingsKeys

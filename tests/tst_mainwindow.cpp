@@ -85,7 +85,8 @@ void TestMainWindow::menus_data()
                                            "&Go to Line ..."};
     QTest::newRow("View") << "&View"
                           << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "&Line Numbers",
-                                         "&Complete as You Type", "-", "Live &Preview", "Preview in &Browser", "-",
+                                         "&Complete as You Type", "-", "Live &Preview", "Preview in &Browser",
+                                         "Follow &Caret in Preview", "-",
                                          "Zoom &In", "Zoom &Out", "&Normal Size"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",

@@ -60,7 +60,7 @@ QVariant evaluate(PreviewPane &pane, const QString &script)
 bool renderAndWait(PreviewPane &pane, const QString &text, const QString &path, const QString &siteRoot)
 {
     QSignalSpy rendered(&pane, &PreviewPane::rendered);
-    pane.render(text, path, siteRoot);
+    pane.render(text, path, siteRoot, false);
     return rendered.wait(kLoadTimeoutMs) && rendered.constFirst().constFirst().toBool();
 }
 
@@ -158,8 +158,17 @@ function probe(method, address) {
         .arg(script, method, address);
 }
 
+// A pane whose links go to the desktop's handler of their scheme.
+LivePreview::Handlers desktopHandlers(std::function<void(LivePreview::Ending)> ended = {})
+{
+    LivePreview::Handlers handlers;
+    handlers.ended = std::move(ended);
+    handlers.open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    return handlers;
+}
+
 struct ShownPane {
-    explicit ShownPane(LivePreview::EndingHandler ended = {}) : pane(nullptr, std::move(ended))
+    explicit ShownPane(std::function<void(LivePreview::Ending)> ended = {}) : pane(nullptr, desktopHandlers(std::move(ended)))
     {
         pane.resize(600, 400);
         pane.show();
@@ -646,7 +655,7 @@ void TestPreview::endlessScriptIsEnded()
     connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
     ticker.start(100);
 
-    shown.pane.render(QStringLiteral("<H1>Looping</H1><SCRIPT>for (;;) {}</SCRIPT>"), pagePath(), m_folder.path());
+    shown.pane.render(QStringLiteral("<H1>Looping</H1><SCRIPT>for (;;) {}</SCRIPT>"), pagePath(), m_folder.path(), false);
     // The program's own event loop goes on meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(ending.has_value(), 4 * PreviewPane::kAnswerTimeoutMs + kLoadTimeoutMs);
     QCOMPARE(*ending, LivePreview::Ending::StoppedAnswering);
@@ -662,7 +671,7 @@ void TestPreview::killedRenderProcessOffersReload()
 {
     QString text = QStringLiteral("<H1>Before</H1>");
     PreviewPanel panel({[&] { return text; }, [&] { return int(text.size()); }, [this] { return pagePath(); },
-                        [this] { return m_folder.path(); }},
+                        [this] { return m_folder.path(); }, {}},
                        nullptr,
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
@@ -692,7 +701,7 @@ void TestPreview::panelRendersAfterThePause()
 {
     QString text = QStringLiteral("<H1></H1>");
     PreviewPanel panel({[&] { return text; }, [&] { return int(text.size()); }, [this] { return pagePath(); },
-                        [this] { return m_folder.path(); }},
+                        [this] { return m_folder.path(); }, {}},
                        nullptr,
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
@@ -720,7 +729,7 @@ void TestPreview::panelCreatesTheEngineWhenFirstShown()
     int made = 0;
     QString text = QStringLiteral("<H1>Shown</H1>");
     PreviewPanel panel({[&] { return text; }, [&] { return int(text.size()); }, [this] { return pagePath(); },
-                        [this] { return m_folder.path(); }},
+                        [this] { return m_folder.path(); }, {}},
                        nullptr,
                        [&] {
                            ++made;
@@ -751,7 +760,7 @@ void TestPreview::largePageWaitsForSaveOrF5()
     QString text = QStringLiteral("<H1>Large</H1>");
     int length = PreviewPanel::kLargePageLength;
     PreviewPanel panel({[&] { return text; }, [&] { return length; }, [this] { return pagePath(); },
-                        [this] { return m_folder.path(); }},
+                        [this] { return m_folder.path(); }, {}},
                        nullptr,
                        [] { return &createLivePreview; });
     panel.resize(600, 400);
@@ -794,7 +803,7 @@ void TestPreview::panelServesTheExplorersFolder()
     QString workingDirectory = site(QStringLiteral("pages"));
     const QString text = probePage(QStringLiteral("style"), QStringLiteral("../css/site.css"));
     PreviewPanel panel({[&] { return text; }, [&] { return int(text.size()); },
-                        [this] { return site(QStringLiteral("pages/page.htm")); }, [&] { return workingDirectory; }},
+                        [this] { return site(QStringLiteral("pages/page.htm")); }, [&] { return workingDirectory; }, {}},
                        nullptr, [] { return &createLivePreview; });
     panel.resize(600, 400);
     panel.show();

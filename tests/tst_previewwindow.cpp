@@ -13,9 +13,11 @@
 #include <preview/PreviewPanel.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QOpenGLContext>
 #include <QRegularExpression>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void viewItemsAndKeys();
     void paneStateKeptAcrossRestart();
     void keysFromTheEditor();
+    void followCaretKeptAcrossRestart();
+    void elementChosenInThePreviewIsSelected();
     void previewInBrowser_data();
     void previewInBrowser();
     void unwritableFolderReportsTheCopy();
@@ -82,6 +86,10 @@ void TestPreviewWindow::viewItemsAndKeys()
     QVERIFY(f.control(QStringLiteral("LivePreview1"))->isCheckable());
     QCOMPARE(f.control(QStringLiteral("PreviewInBrowser1"))->text(), QStringLiteral("Preview in &Browser"));
     QCOMPARE(f.control(QStringLiteral("PreviewInBrowser1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F12")));
+    QCOMPARE(f.control(QStringLiteral("FollowCaret1"))->text(), QStringLiteral("Follow &Caret in Preview"));
+    QVERIFY(f.control(QStringLiteral("FollowCaret1"))->isCheckable());
+    QVERIFY(f.control(QStringLiteral("FollowCaret1"))->isChecked());
+    QVERIFY(f.control(QStringLiteral("FollowCaret1"))->shortcut().isEmpty());
 
     // The access keys of the View menu and every key of the window each name one item.
     auto *view = f.control<QMenu>(QStringLiteral("View1"));
@@ -163,6 +171,48 @@ void TestPreviewWindow::keysFromTheEditor()
     QCOMPARE(refreshed.size(), 1);
     QVERIFY(f.window->RichEdit1->text().isEmpty());
     QVERIFY(f.ui.errors.isEmpty());
+}
+
+void TestPreviewWindow::followCaretKeptAcrossRestart()
+{
+    MainWindowFixture f;
+    auto *panel = f.control<PreviewPanel>(QStringLiteral("Preview1"));
+    QVERIFY(panel->followsCaret());
+    f.trigger(QStringLiteral("FollowCaret1"));
+    QVERIFY(!f.control(QStringLiteral("FollowCaret1"))->isChecked());
+    QVERIFY(!panel->followsCaret());
+    QCOMPARE(f.environment.readFile(f.environment.settingsFile()),
+             QByteArray("[Desktop]\r\nNew=No\r\n[Preview]\r\nFollowCaret=0\r\n"));
+
+    f.window = std::make_unique<TForm1>();
+    QVERIFY(!f.control(QStringLiteral("FollowCaret1"))->isChecked());
+    QVERIFY(!f.control<PreviewPanel>(QStringLiteral("Preview1"))->followsCaret());
+    f.trigger(QStringLiteral("FollowCaret1"));
+    QVERIFY(f.control<PreviewPanel>(QStringLiteral("Preview1"))->followsCaret());
+    QCOMPARE(f.environment.readFile(f.environment.settingsFile()),
+             QByteArray("[Desktop]\r\nNew=No\r\n[Preview]\r\nFollowCaret=1\r\n"));
+    QVERIFY(f.ui.errors.isEmpty());
+}
+
+// The preview tells the name in an element's tag; the editor selects it
+// and takes the focus.
+void TestPreviewWindow::elementChosenInThePreviewIsSelected()
+{
+    MainWindowFixture f;
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    QString text;
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("<P>Line %1</P>\r\n").arg(i);
+    f.window->RichEdit1->setText(text + QStringLiteral("<H2 ID=\"end\">End</H2>\r\n"));
+    auto *panel = f.control<PreviewPanel>(QStringLiteral("Preview1"));
+    auto *elsewhere = new QLineEdit(f.window.get());
+    elsewhere->show();
+    elsewhere->setFocus();
+    Q_EMIT panel->elementChosen(static_cast<int>(text.size()) + 1, 2);
+    QCOMPARE(f.window->RichEdit1->selectedText(), QStringLiteral("H2"));
+    QCOMPARE(f.window->RichEdit1->selStart(), text.size() + 1);
+    QTRY_VERIFY(f.window->RichEdit1->hasFocus() || f.window->RichEdit1->isAncestorOf(QApplication::focusWidget()));
 }
 
 void TestPreviewWindow::previewInBrowser_data()
