@@ -1,15 +1,18 @@
 // Figures for the live preview: the engine's first render (the pane made,
 // its render process started, the page loaded) and the re-render of pages of
 // 100 kB, 1 MB and 5 MB, each from the render call until the page has loaded;
-// the same with the page's elements listed, and the work on the window's
-// thread that follows a render or an edit to keep the frame on the caret's
-// element.
+// the same with the page's elements listed, the work on the window's thread
+// that follows a render or an edit to keep the frame on the caret's element,
+// and a key typed into a page of 500 kB (which the preview renders again
+// after each pause) and of 1 MB with the preview beside it.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise (under Xvfb, "xcb"
 // adds the drawing).
 #include "BenchmarkRun.h"
 #include "PreviewPane.h"
 
+#include <editor/Editor.h>
 #include <preview/CaretFollower.h>
+#include <preview/PreviewPanel.h>
 #include <preview/SourceMap.h>
 
 #include <QApplication>
@@ -17,6 +20,8 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -174,6 +179,74 @@ void followEdit(benchmark::State &state)
     }
 }
 
+// The editor and the preview side by side, wired as the window wires them,
+// on a page of lines of about `bytes`, shown and rendered.
+struct SideBySide {
+    explicit SideBySide(qsizetype bytes)
+        : panel({[this] { return editor.text(); }, [this] { return editor.length(); }, [] { return pagePath(); },
+                 [] { return QFileInfo(pagePath()).absolutePath(); }, [this] { return editor.selStart(); }},
+                &window, [] { return &createLivePreview; })
+    {
+        QString page;
+        for (int i = 0; page.size() < bytes; ++i)
+            page += u"<p>Line %1 of the page, a few words.</p>\r\n"_s.arg(i, 5, 10, QLatin1Char('0'));
+        auto *layout = new QHBoxLayout(&window);
+        layout->addWidget(&editor);
+        layout->addWidget(&panel);
+        window.resize(1400, 900);
+        editor.setHtmlAssistance(true);
+        editor.setText(page);
+        QObject::connect(&editor, &Editor::changed, &panel, &PreviewPanel::pageEdited);
+        QObject::connect(&editor, &Editor::selectionMoved, &panel, &PreviewPanel::caretMoved);
+        window.show();
+        editor.setFocus();
+        editor.setSelStart(editor.length() / 2);
+        settle();
+    }
+    // What follows a pause in typing: the marks, the render, the frame.
+    static void settle()
+    {
+        QElapsedTimer paused;
+        paused.start();
+        while (paused.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    void typeCharacter()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+        QApplication::sendEvent(editor.focusProxy(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, u"x"_s);
+        QApplication::sendEvent(editor.focusProxy(), &release);
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+    Editor editor{&window};
+    PreviewPanel panel;
+};
+
+// Keys typed one after another into the middle of the page.
+void typeBesidePreview(benchmark::State &state)
+{
+    SideBySide shown(state.range(0));
+    const int before = shown.editor.length();
+    for (auto _ : state)
+        shown.typeCharacter();
+    if (shown.editor.length() - before != static_cast<int>(state.iterations()))
+        state.SkipWithError("the typed characters did not arrive");
+}
+
+// A key after each pause, once the page is rendered again and followed.
+void typeAfterPauseBesidePreview(benchmark::State &state)
+{
+    SideBySide shown(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SideBySide::settle();
+        state.ResumeTiming();
+        shown.typeCharacter();
+    }
+}
+
 } // namespace
 
 BENCHMARK(firstRender)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
@@ -187,6 +260,10 @@ BENCHMARK(followRender)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggre
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(followEdit)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(typeBesidePreview)->Arg(500'000)->Arg(1'000'000)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(typeAfterPauseBesidePreview)->Arg(500'000)->Arg(1'000'000)->Iterations(10)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -2,9 +2,9 @@
 // editor holds (which need not be UTF-8 at all): the tag scanner, the page's
 // structure (pairs, balance, the match at the caret), the closing tag "</"
 // completes, what is being typed at the caret, the brackets of a script or a
-// style sheet of its own, the body tag's place and the parts of a style
-// sheet. Tokens and ranges stay within the text and move forward, so one pass
-// ends.
+// style sheet of its own, the body tag's place, the parts of a style sheet
+// and the tree a browser builds from the page. Tokens and ranges stay within
+// the text and move forward, so one pass ends.
 #include "FuzzCheck.h"
 
 #include "Elements.h"
@@ -14,6 +14,7 @@
 #include <html/BodyTag.h>
 #include <html/CodeBrackets.h>
 #include <html/Completion.h>
+#include <html/ElementTree.h>
 #include <html/PageStructure.h>
 #include <html/StyleSheet.h>
 
@@ -84,6 +85,39 @@ void scan(Text text)
     }
 }
 
+// The tree of the page in tree order, each element within the text and
+// within the one it is in; matched with itself, each element stands for
+// itself, and with the tree of the text's first half only elements of the
+// same name stand for each other.
+void buildTree(QStringView text)
+{
+    const int length = static_cast<int>(text.size());
+    const Html::ElementTree tree = Html::ElementTree::ofPage(text);
+    int previousStart = 0;
+    for (int i = 0; i < tree.size(); ++i) {
+        const Html::Range extent = tree.extent(i);
+        FUZZ_CHECK(extent.start >= previousStart && extent.length >= 0 && extent.end() <= length);
+        previousStart = extent.start;
+        if (const int parent = tree.parent(i); parent >= 0)
+            FUZZ_CHECK(parent < i && tree.extent(parent).end() >= extent.end());
+        if (!tree.isImplied(i))
+            FUZZ_CHECK(tree.tag(i).start == extent.start && tree.elementWithTagAt(extent.start) >= 0);
+    }
+    for (int i = 0; i <= 8; ++i) {
+        const int element = tree.elementAt(length * i / 8);
+        FUZZ_CHECK(element >= -1 && element < tree.size());
+    }
+    const std::vector<int> itself = tree.counterparts(tree);
+    for (int i = 0; i < tree.size(); ++i)
+        FUZZ_CHECK(itself[static_cast<size_t>(i)] == i);
+    const Html::ElementTree half = Html::ElementTree::ofPage(text.first(length / 2));
+    const std::vector<int> inHalf = tree.counterparts(half);
+    for (int i = 0; i < tree.size(); ++i) {
+        const int other = inHalf[static_cast<size_t>(i)];
+        FUZZ_CHECK(other >= -1 && other < half.size() && (other < 0 || half.name(other) == tree.name(i)));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -92,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = TextCodec::decodeText(bytes);
     scan(QStringView(text));
     scan(bytes);
+    buildTree(text);
 
     const int length = static_cast<int>(text.size());
     if (const std::optional<Html::BodyTagPlace> body = Html::findBodyTag(text))

@@ -586,8 +586,9 @@ bool OpenTree<Text>::closeFormatting(const Tag &tag, bool quietly)
                 willAbsorb(m_open[i]);
                 if (m_built)
                     buildEnd(m_open[i]);
-            } else
+            } else {
                 rebuilt.push_back(m_open[i]);
+            }
         }
         std::reverse(rebuilt.begin(), rebuilt.end());
         rebuilt.push_back(m_open[block]);
