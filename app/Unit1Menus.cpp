@@ -112,7 +112,7 @@ QList<MenuColumn> TForm1::menuTable()
              .field = &TForm1::LivePreview1},
             {.name = u"PreviewInBrowser1", .caption = u"Preview in &Browser", .handler = &TForm1::PreviewInBrowser1Click,
              .field = &TForm1::PreviewInBrowser1},
-            {.name = u"FollowCaret1", .caption = u"Follow &Caret in Preview", .handler = &TForm1::FollowCaret1Click,
+            {.name = u"FollowCaret1", .caption = u"&Follow Caret in Preview", .handler = &TForm1::FollowCaret1Click,
              .field = &TForm1::FollowCaret1, .checkMark = true},
             separator,
             // Ctrl with "=" and "-" alone: with Shift the same keys are the Font Size items.

@@ -86,7 +86,7 @@ void TestMainWindow::menus_data()
     QTest::newRow("View") << "&View"
                           << QStringList{"&ToolBar", "&StatusBar", "-", "&Wizards", "-", "&Line Numbers",
                                          "&Complete as You Type", "-", "Live &Preview", "Preview in &Browser",
-                                         "Follow &Caret in Preview", "-",
+                                         "&Follow Caret in Preview", "-",
                                          "Zoom &In", "Zoom &Out", "&Normal Size"};
     QTest::newRow("Tags") << "&Tags"
                           << QStringList{"H1", "H2", "H3", "-", "Break", "Center", "Comment", "Horizontal Rule",

@@ -86,7 +86,7 @@ void TestPreviewWindow::viewItemsAndKeys()
     QVERIFY(f.control(QStringLiteral("LivePreview1"))->isCheckable());
     QCOMPARE(f.control(QStringLiteral("PreviewInBrowser1"))->text(), QStringLiteral("Preview in &Browser"));
     QCOMPARE(f.control(QStringLiteral("PreviewInBrowser1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F12")));
-    QCOMPARE(f.control(QStringLiteral("FollowCaret1"))->text(), QStringLiteral("Follow &Caret in Preview"));
+    QCOMPARE(f.control(QStringLiteral("FollowCaret1"))->text(), QStringLiteral("&Follow Caret in Preview"));
     QVERIFY(f.control(QStringLiteral("FollowCaret1"))->isCheckable());
     QVERIFY(f.control(QStringLiteral("FollowCaret1"))->isChecked());
     QVERIFY(f.control(QStringLiteral("FollowCaret1"))->shortcut().isEmpty());
@@ -99,7 +99,7 @@ void TestPreviewWindow::viewItemsAndKeys()
         if (key.hasMatch())
             accessKeys << key.captured(1).toUpper();
     }
-    QCOMPARE(accessKeys.size(), 10);
+    QCOMPARE(accessKeys.size(), 11);
     QCOMPARE(QSet<QString>(accessKeys.cbegin(), accessKeys.cend()).size(), accessKeys.size());
     QMultiHash<QKeySequence, QString> owners;
     for (QAction *action : f.window->findChildren<QAction *>()) {

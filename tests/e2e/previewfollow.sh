@@ -95,7 +95,7 @@ name_selected() {
 wait_until name_selected || fail "Ctrl+click selected '$selected', not the heading's name"
 
 # View > Follow Caret in Preview: off, the frame goes, and the setting is kept.
-xdotool key --clearmodifiers alt+v c
+xdotool key --clearmodifiers alt+v f
 wait_until frame_gone || fail "the frame stayed with Follow Caret in Preview off"
 grep -q '^FollowCaret=0' "$XDG_CONFIG_HOME/pennix/pennix.ini" || fail "FollowCaret=0 missing from the settings file"
 echo "previewfollow: ok"
