@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's picture, resources/screenshot.png: Pennix under a
 # private X server, with a fresh configuration, showing a small sample site
-# (a page, its style sheet and a script) with the page open.
+# (a page, its style sheet and a script) with the page open, the live
+# preview beside it framing the paragraph the caret is in.
 # Usage: scripts/screenshot.sh [PROGRAM], by default build/app/pennix.
 set -euo pipefail
 repo=$(realpath "$(dirname "$0")/..")
@@ -14,7 +15,7 @@ source "$repo/tests/e2e/lib.sh"
 site=/tmp/pennix-screenshot/my-site
 rm -rf /tmp/pennix-screenshot
 mkdir -p "$XDG_CONFIG_HOME/pennix" "$site/pictures"
-printf '[Desktop]\r\nNew=No\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
+printf '[Desktop]\r\nNew=No\r\n[Preview]\r\nVisible=1\r\n' >"$XDG_CONFIG_HOME/pennix/pennix.ini"
 printf 'body { font-family: sans-serif; }\r\nh1 { color: navy; }\r\n' >"$site/style.css"
 printf 'document.title = "Home";\r\n' >"$site/menu.js"
 cat >"$site/index.html" <<'HTML'
@@ -38,8 +39,12 @@ HTML
 (cd "$site" && exec "$binary" index.html >>"$work/pennix.log" 2>&1) &
 pid=$!
 main=$(wait_for_window '^Pennix 1\.0 - .*index\.html$') || fail "main window did not appear"
-xdotool windowactivate --sync "$main"
-sleep 1.5
+focus_window "$main"
+# The caret into the paragraph's text, and time for the render and the frame.
+xdotool key --clearmodifiers ctrl+Home
+xdotool key --clearmodifiers --repeat 9 Down
+xdotool key --clearmodifiers --repeat 12 Right
+sleep 3
 import -window root "$work/shot.png"
 convert "$work/shot.png" -strip "$repo/resources/screenshot.png"
 rm -rf /tmp/pennix-screenshot
