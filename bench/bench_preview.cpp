@@ -180,9 +180,10 @@ void followEdit(benchmark::State &state)
 }
 
 // The editor and the preview side by side, wired as the window wires them,
-// on a page of lines of about `bytes`, shown and rendered.
+// on a page of lines of about `bytes`, shown and rendered, the frame
+// following the caret or not.
 struct SideBySide {
-    explicit SideBySide(qsizetype bytes)
+    SideBySide(qsizetype bytes, bool followsCaret)
         : panel({[this] { return editor.text(); }, [this] { return editor.length(); }, [] { return pagePath(); },
                  [] { return QFileInfo(pagePath()).absolutePath(); }, [this] { return editor.selStart(); }},
                 &window, [] { return &createLivePreview; })
@@ -196,6 +197,7 @@ struct SideBySide {
         window.resize(1400, 900);
         editor.setHtmlAssistance(true);
         editor.setText(page);
+        panel.setFollowsCaret(followsCaret);
         QObject::connect(&editor, &Editor::changed, &panel, &PreviewPanel::pageEdited);
         QObject::connect(&editor, &Editor::selectionMoved, &panel, &PreviewPanel::caretMoved);
         window.show();
@@ -227,7 +229,7 @@ struct SideBySide {
 // Keys typed one after another into the middle of the page.
 void typeBesidePreview(benchmark::State &state)
 {
-    SideBySide shown(state.range(0));
+    SideBySide shown(state.range(0), state.range(1) != 0);
     const int before = shown.editor.length();
     for (auto _ : state)
         shown.typeCharacter();
@@ -238,7 +240,7 @@ void typeBesidePreview(benchmark::State &state)
 // A key after each pause, once the page is rendered again and followed.
 void typeAfterPauseBesidePreview(benchmark::State &state)
 {
-    SideBySide shown(state.range(0));
+    SideBySide shown(state.range(0), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         SideBySide::settle();
@@ -260,9 +262,10 @@ BENCHMARK(followRender)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggre
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(followEdit)->Arg(100'000)->Arg(500'000)->Repetitions(5)->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(typeBesidePreview)->Arg(500'000)->Arg(1'000'000)->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(typeAfterPauseBesidePreview)->Arg(500'000)->Arg(1'000'000)->Iterations(10)->Repetitions(5)
+BENCHMARK(typeBesidePreview)->ArgsProduct({{500'000, 1'000'000}, {1, 0}})->ArgNames({"bytes", "follow"})
+    ->Iterations(50)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(typeAfterPauseBesidePreview)->ArgsProduct({{500'000, 1'000'000}, {1, 0}})->ArgNames({"bytes", "follow"})
+    ->Iterations(10)->Repetitions(5)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
