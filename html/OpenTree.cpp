@@ -106,13 +106,28 @@ Text OpenTree<Text>::innermostName() const
 }
 
 template <typename Text>
-int OpenTree<Text>::insert(const Tag &tag, bool stray)
+OpenElement OpenTree<Text>::openedBy(const Tag &tag)
 {
     OpenElement element;
     element.tag = tag.range();
     element.mark = tag.mark;
     element.id = tag.id;
     element.serial = m_nextSerial++;
+    return element;
+}
+
+template <typename Text>
+void OpenTree<Text>::push(OpenElement &element, Range nameRange, bool copy)
+{
+    if (m_built)
+        build(element, nameRange, copy);
+    m_open.push(element);
+}
+
+template <typename Text>
+int OpenTree<Text>::insert(const Tag &tag, bool stray)
+{
+    OpenElement element = openedBy(tag);
     element.element = tag.element;
     element.stray = stray;
     // One mark a tag: an element whose tag is marked is not marked again as left open.
@@ -126,9 +141,7 @@ int OpenTree<Text>::insert(const Tag &tag, bool stray)
             element.reported = true;
         }
     }
-    if (m_built)
-        build(element, Range{tag.token->nameStart, tag.token->nameLength});
-    m_open.push(element);
+    push(element, Range{tag.token->nameStart, tag.token->nameLength});
     if (tag.element.isVoid()) {
         pop();
         return -1;
@@ -141,11 +154,7 @@ int OpenTree<Text>::insert(const Tag &tag, bool stray)
 template <typename Text>
 int OpenTree<Text>::insertForeign(const Tag &tag, Namespace ns)
 {
-    OpenElement element;
-    element.tag = tag.range();
-    element.mark = tag.mark;
-    element.id = tag.id;
-    element.serial = m_nextSerial++;
+    OpenElement element = openedBy(tag);
     element.ns = ns;
     const Text name = m_text.sliced(tag.token->nameStart, tag.token->nameLength);
     if (ns == Namespace::Svg) {
@@ -162,9 +171,7 @@ int OpenTree<Text>::insertForeign(const Tag &tag, Namespace ns)
                 encoding && (spells(*encoding, "text/html") || spells(*encoding, "application/xhtml+xml"));
         }
     }
-    if (m_built)
-        build(element, Range{tag.token->nameStart, tag.token->nameLength});
-    m_open.push(element);
+    push(element, Range{tag.token->nameStart, tag.token->nameLength});
     // SVG and MathML close an element with "/>".
     if (tag.token->selfClosing) {
         pop();
@@ -181,9 +188,7 @@ void OpenTree<Text>::insertImplied(int id, int at)
     element.id = id;
     element.serial = m_nextSerial++;
     element.element = Element::at(id);
-    if (m_built)
-        build(element, Range{});
-    m_open.push(element);
+    push(element, Range{});
 }
 
 template <typename Text>
@@ -323,9 +328,7 @@ void OpenTree<Text>::reopenFormattingFrom(int first)
         element.element = entry.element;
         element.reported = entry.reported;
         element.formatting = true;
-        if (m_built)
-            build(element, Range{}, true);
-        m_open.push(element);
+        push(element, Range{}, true);
         entry.open = true;
     }
 }

@@ -152,6 +152,11 @@ private:
         int depth;
     };
 
+    // An element opened by tag, its place, mark and name taken from it.
+    OpenElement openedBy(const Tag &tag);
+    // Opens element inside the current one, and in the tree built when one
+    // is asked for (see build).
+    void push(OpenElement &element, Range nameRange, bool copy = false);
     // The element about to be pushed goes into the tree built, inside the
     // current one; a formatting element opened again is a copy the page
     // wrote no tag for.
