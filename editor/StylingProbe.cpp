@@ -111,4 +111,12 @@ QByteArray byteStyles(Editor &editor)
     return styles;
 }
 
+std::set<int> stylesShown(Editor &editor)
+{
+    std::set<int> styles;
+    for (const char style : byteStyles(editor))
+        styles.insert(static_cast<unsigned char>(style));
+    return styles;
+}
+
 } // namespace StylingProbe

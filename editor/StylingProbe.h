@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <set>
 #include <utility>
 
 class Editor;
@@ -17,6 +18,8 @@ namespace StylingProbe {
 // The style of every byte of the editor's UTF-8 text, once the engine has
 // styled it all.
 QByteArray byteStyles(Editor &editor);
+// Every style those bytes show in.
+std::set<int> stylesShown(Editor &editor);
 
 // Whether the engine keeps the layouts of all the lines on the screen (not
 // only the caret line's, nor every line's it ever showed).

@@ -5,6 +5,7 @@
 #include <editor/StylingProbe.h>
 
 #include "Legibility.h"
+#include "StyleLegibility.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,7 +13,6 @@
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
-using Legibility::contrast;
 
 namespace {
 
@@ -31,14 +31,6 @@ const QString script = u"// a line comment\r\n"
                        u"const total = 42, pattern = /a+b/g;\r\n"
                        u"function show(name) { return `hi ${name}` + 'one' + \"two\"; }\r\n"
                        u"if (total > 1) { alert(show(total)); }\r\n"_s;
-
-std::set<int> stylesShown(Editor &editor)
-{
-    std::set<int> styles;
-    for (const char style : StylingProbe::byteStyles(editor))
-        styles.insert(static_cast<unsigned char>(style));
-    return styles;
-}
 
 // The editor's text styled as the engine shows it, each stretch of one
 // style with the colour of its class: "text=#rrggbb" joined by spaces.
@@ -111,18 +103,11 @@ void TestCodePages::legibleOnEveryBackground()
     editor.setText(Language(language) == Language::StyleSheet ? styleSheet : script);
     QVERIFY(editor.isColoured());
 
-    const std::set<int> styles = stylesShown(editor);
+    const std::set<int> styles = StylingProbe::stylesShown(editor);
     QVERIFY2(styles.size() >= 7, qPrintable(u"only %1 styles shown"_s.arg(styles.size())));
-    std::set<QRgb> colours;
-    for (const int style : styles) {
-        const QColor fore = StylingProbe::foreground(editor, style);
-        QCOMPARE(StylingProbe::background(editor, style), background);
-        colours.insert(fore.rgb());
-        if (fore == text)
-            continue;
-        QVERIFY2(contrast(fore, background) >= 4.5,
-                 qPrintable(u"style %1 in %2: contrast %3"_s.arg(style).arg(fore.name()).arg(contrast(fore, background))));
-    }
+    const StyleColours shown = coloursOnBackground(editor, styles, text, background);
+    QVERIFY2(shown.fault.isEmpty(), qPrintable(shown.fault));
+    const std::set<QRgb> &colours = shown.colours;
     // Plain text and four classes at least, each in a colour of its own.
     QVERIFY2(colours.size() >= 5, qPrintable(u"only %1 colours"_s.arg(colours.size())));
     QVERIFY(colours.contains(text.rgb()));

@@ -5,6 +5,7 @@
 #include <editor/StylingProbe.h>
 
 #include "Legibility.h"
+#include "StyleLegibility.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -37,15 +38,6 @@ QString everyClassPage()
 {
     QFile file(QStringLiteral(EVERY_CLASS_PAGE));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-// Every style the page's bytes show in, once the engine has styled them.
-std::set<int> stylesShown(Editor &editor)
-{
-    std::set<int> styles;
-    for (const char style : StylingProbe::byteStyles(editor))
-        styles.insert(static_cast<unsigned char>(style));
-    return styles;
 }
 
 // A shown editor helping with HTML on page, once its marks are worked out.
@@ -163,20 +155,13 @@ void TestHtmlAssistance::legibleOnEveryBackground()
     editor.setText(everyClassPage());
     QVERIFY(editor.isColoured());
 
-    const std::set<int> styles = stylesShown(editor);
+    const std::set<int> styles = StylingProbe::stylesShown(editor);
     // Tags, attributes, values, comments, entities, script and style parts.
     QVERIFY2(styles.size() >= 12, qPrintable(u"only %1 styles shown"_s.arg(styles.size())));
     QCOMPARE(StylingProbe::foreground(editor, 0), text);
-    std::set<QRgb> colours;
-    for (const int style : styles) {
-        const QColor fore = StylingProbe::foreground(editor, style);
-        QCOMPARE(StylingProbe::background(editor, style), background);
-        colours.insert(fore.rgb());
-        if (fore == text)
-            continue;
-        QVERIFY2(contrast(fore, background) >= 4.5,
-                 qPrintable(u"style %1 in %2: contrast %3"_s.arg(style).arg(fore.name()).arg(contrast(fore, background))));
-    }
+    const StyleColours shown = coloursOnBackground(editor, styles, text, background);
+    QVERIFY2(shown.fault.isEmpty(), qPrintable(shown.fault));
+    const std::set<QRgb> &colours = shown.colours;
     // The classes show in colours of their own.
     QVERIFY2(colours.size() >= 5, qPrintable(u"only %1 colours"_s.arg(colours.size())));
 
@@ -200,7 +185,7 @@ void TestHtmlAssistance::coloursFollowTheBackground()
     editor.setText(everyClassPage());
     editor.setBackgroundColor(Qt::white);
     editor.setTextColor(Qt::black);
-    const std::set<int> styles = stylesShown(editor);
+    const std::set<int> styles = StylingProbe::stylesShown(editor);
     const QColor navy(0x00, 0x00, 0x80);
     editor.setBackgroundColor(navy);
     editor.setTextColor(Qt::white);
@@ -240,7 +225,7 @@ void TestHtmlAssistance::textUntouched()
     QCOMPARE(changed.size(), 1);
     editor.setHtmlAssistance(false);
     QCOMPARE(editor.text(), plain);
-    QCOMPARE(stylesShown(editor).size() <= 4, true);
+    QCOMPARE(StylingProbe::stylesShown(editor).size() <= 4, true);
 }
 
 // A line the lexer would style in long runs makes the page plain, whether
@@ -260,7 +245,7 @@ void TestHtmlAssistance::longLinesShownPlain()
     editor.replaceSelection(QString(25000, u'x'));
     QVERIFY(!editor.isColoured());
     // Styled as a plain long line again: its styles look like plain text.
-    for (const int style : stylesShown(editor))
+    for (const int style : StylingProbe::stylesShown(editor))
         QCOMPARE(StylingProbe::foreground(editor, style), editor.textColor());
 
     editor.setText(u"<p>short again</p>"_s);
